@@ -8,11 +8,12 @@
 namespace datmend {
 namespace {
 
-// The fields ",0" to ",9999": a comma and the digits without leading zeros, left-aligned,
-// and the count of both. A field is written by copying the whole eight-byte entry and
-// advancing by the count; the bytes past the count are overwritten by what follows, and
-// each row has room for them. Engine values fall in a few narrow ranges, so only a few
-// lines of the table stay in use.
+// The fields of the values 0 to 9999: a comma and the digits without leading zeros,
+// left-aligned, and the count of both; with tenths, the whole units and, unless it is 0,
+// a point and the tenths digit (",0.5", ",14.2", ",999.9"). A field is written by copying
+// the whole eight-byte entry and advancing by the count; the bytes past the count are
+// overwritten by what follows, and each row has room for them. Engine values fall in a
+// few narrow ranges, so only a few lines of each table stay in use.
 struct alignas(8) Field {
   char text[7];
   uint8_t length;
@@ -20,33 +21,47 @@ struct alignas(8) Field {
 
 constexpr uint32_t TABLE_SIZE = 10000;
 
-struct FieldTable {
-  Field entries[TABLE_SIZE];
+// Both tables, the one of tenths from entry TABLE_SIZE on.
+struct FieldTables {
+  Field entries[2 * TABLE_SIZE];
 };
 
-constexpr FieldTable make_field_table() {
-  FieldTable table{};
+constexpr void fill_field_table(Field* table, bool tenths) {
   for (uint32_t n = 0; n < TABLE_SIZE; ++n) {
-    Field& entry = table.entries[n];
-    const int digits = n >= 1000 ? 4 : n >= 100 ? 3 : n >= 10 ? 2 : 1;
-    entry.length = static_cast<uint8_t>(1 + digits);
+    Field& entry = table[n];
+    const uint32_t whole = tenths ? n / 10 : n;
+    const int digits = whole >= 1000 ? 4 : whole >= 100 ? 3 : whole >= 10 ? 2 : 1;
     entry.text[0] = ',';
-    uint32_t rest = n;
+    uint32_t rest = whole;
     for (int i = digits; i >= 1; --i, rest /= 10) {
       entry.text[i] = static_cast<char>('0' + rest % 10);
     }
+    int length = 1 + digits;
+    if (tenths && n % 10 != 0) {
+      entry.text[length++] = '.';
+      entry.text[length++] = static_cast<char>('0' + n % 10);
+    }
+    entry.length = static_cast<uint8_t>(length);
   }
-  return table;
 }
 
-constexpr FieldTable FIELDS = make_field_table();
+constexpr FieldTables make_field_tables() {
+  FieldTables tables{};
+  fill_field_table(tables.entries, false);
+  fill_field_table(tables.entries + TABLE_SIZE, true);
+  return tables;
+}
+
+constexpr FieldTables FIELDS = make_field_tables();
+
+inline char* put_entry(char* out, const Field& entry) {
+  std::memcpy(out, &entry, sizeof(Field));
+  return out + entry.length;
+}
 
 // ",%u" for a magnitude of at most 32768.
 inline char* put_unsigned_field(char* out, uint32_t n) {
-  if (n < TABLE_SIZE) {
-    std::memcpy(out, &FIELDS.entries[n], sizeof(Field));
-    return out + FIELDS.entries[n].length;
-  }
+  if (n < TABLE_SIZE) return put_entry(out, FIELDS.entries[n]);
   out[0] = ',';
   out[1] = static_cast<char>('0' + n / 10000);
   out[2] = static_cast<char>('0' + n / 1000 % 10);
@@ -64,14 +79,9 @@ inline char* put_negative_field(char* out, uint32_t magnitude) {
   return end;
 }
 
-inline char* put_value(char* out, int32_t value) {
-  if (value < 0) return put_negative_field(out, static_cast<uint32_t>(-value));
-  return put_unsigned_field(out, static_cast<uint32_t>(value));
-}
-
 // Tenths: whole units, then the tenths digit unless it is 0; the sign stands before the
 // magnitude, so -15 is -1.5 and -5 is -0.5.
-inline char* put_tenths(char* out, int32_t value) {
+char* put_tenths(char* out, int32_t value) {
   const uint32_t magnitude = static_cast<uint32_t>(value < 0 ? -value : value);
   out =
       value < 0 ? put_negative_field(out, magnitude / 10) : put_unsigned_field(out, magnitude / 10);
@@ -84,15 +94,49 @@ inline char* put_tenths(char* out, int32_t value) {
   return out;
 }
 
+// The values that no table holds: negative ones, and 10000 and more.
+char* put_value_outside_table(char* out, int32_t value, bool tenths) {
+  if (tenths) return put_tenths(out, value);
+  if (value < 0) return put_negative_field(out, static_cast<uint32_t>(-value));
+  return put_unsigned_field(out, static_cast<uint32_t>(value));
+}
+
+// Read as 16-bit unsigned, a negative value lies beyond the tables too: one test covers
+// both.
+inline char* put_value(char* out, int16_t value, bool tenths) {
+  const uint16_t n = static_cast<uint16_t>(value);
+  if (n >= TABLE_SIZE) [[unlikely]] {
+    return put_value_outside_table(out, value, tenths);
+  }
+  return put_entry(out, FIELDS.entries[size_t{n} + (tenths ? TABLE_SIZE : 0)]);
+}
+
 inline char* put_not_available(char* out) {
   std::memcpy(out, ",\"NA\"", 5);
   return out + 5;
+}
+
+// The fields of the plan; with kCheckMarks, a field whose bit is set in `not_available`
+// prints "NA" instead of its value.
+template <bool kCheckMarks>
+char* put_fields(const RowPlan& plan, const int16_t* sources, uint64_t not_available, char* out) {
+  const RowField* field = plan.fields.data();
+  const RowField* const end = field + plan.count;
+  for (; field != end; ++field) {
+    if (kCheckMarks && ((not_available >> field->source) & 1) != 0) {
+      out = put_not_available(out);
+    } else {
+      out = put_value(out, sources[field->source], field->tenths);
+    }
+  }
+  return out;
 }
 
 }  // namespace
 
 void plan_data_row(RowPlan& plan, uint16_t model, uint32_t feature_flags) {
   plan.count = 0;
+  plan.read_marks = 0;
   const int passes = engine_pass_count(model);
   for (int pass = 0; pass < passes; ++pass) {
     for (int row = 0; row < DATA_COLUMN_COUNT; ++row) {
@@ -106,6 +150,7 @@ void plan_data_row(RowPlan& plan, uint16_t model, uint32_t feature_flags) {
         field.source = static_cast<uint8_t>(slot);
         field.tenths = column.divisor == 10;
       }
+      plan.read_marks |= uint64_t{1} << field.source;
       plan.fields[plan.count++] = field;
     }
   }
@@ -134,17 +179,9 @@ char* format_data_row(const RowPlan& plan, const TimeOfDay& time_of_day, const S
   second[0] = ':';
   *out++ = '"';
 
-  const RowField* field = plan.fields.data();
-  const RowField* const end = field + plan.count;
-  for (; field != end; ++field) {
-    if ((not_available >> field->source) & 1) {
-      out = put_not_available(out);
-    } else if (field->tenths) {
-      out = put_tenths(out, sources[field->source]);
-    } else {
-      out = put_value(out, sources[field->source]);
-    }
-  }
+  out = (not_available & plan.read_marks) == 0
+            ? put_fields<false>(plan, sources, not_available, out)
+            : put_fields<true>(plan, sources, not_available, out);
 
   if (sample.values[MARK_SLOT] != 0) {
     std::memcpy(out, ",\"S\"\r\n", 6);

@@ -41,6 +41,9 @@ inline constexpr size_t MAX_ROW_BYTES = 512;
 struct RowPlan {
   std::array<RowField, MAX_ROW_FIELDS> fields{};
   size_t count = 0;
+  // The NA bits the fields read: a row with none of them set (most rows) needs no test
+  // per field. Includes ABSENT_SOURCE when a field has no slot.
+  uint64_t read_marks = 0;
 };
 
 // The fields of every data row for `model` and the feature flags of the file's "$C" record.

@@ -107,6 +107,20 @@ TEST(RowFormat, NotAvailable) {
   EXPECT_EQ(format_row(plan, {1, 2, 3}, sample), "\"1:2:3\",\"NA\",\"NA\",-32768,\"NA\",\"S\"\r\n");
 }
 
+TEST(RowFormat, MarksOfSlotsNoColumnPrintsChangeNothing) {
+  // E1, E2, DIF and BAT (tenths); every other slot marked NA.
+  RowPlan plan;
+  plan_data_row(plan, kSingle, 0x1801);
+  SampleRecord sample = filled(142);
+  sample.na_bits.fill(0xFF);
+  for (const int slot : {0, 1, 20}) {
+    sample.na_bits[slot / 8] &= static_cast<uint8_t>(~(1 << (slot % 8)));
+  }
+  EXPECT_EQ(format_row(plan, {1, 2, 3}, sample), "\"1:2:3\",142,142,142,14.2,\"S\"\r\n");
+  set_na(sample, 1);
+  EXPECT_EQ(format_row(plan, {1, 2, 3}, sample), "\"1:2:3\",142,\"NA\",142,14.2,\"S\"\r\n");
+}
+
 TEST(RowFormat, TwinSecondEngineE7ToC9HaveNoSlot) {
   // Bits 17 and 8: E7 and C7, which lie in the second engine's slot range.
   RowPlan plan;
