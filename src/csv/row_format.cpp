@@ -1,5 +1,6 @@
 #include "csv/row_format.h"
 
+#include <bit>
 #include <cstring>
 
 #include "csv/column_table.h"
@@ -165,10 +166,16 @@ char* format_data_row(const RowPlan& plan, const TimeOfDay& time_of_day, const S
   sources[DIF_SOURCE] = sample.dif[0];
   sources[DIF_SOURCE + 1] = sample.dif[1];
   sources[ABSENT_SOURCE] = 0;
-  uint64_t not_available = uint64_t{1} << ABSENT_SOURCE;
-  for (size_t i = 0; i < sample.na_bits.size(); ++i) {
-    not_available |= uint64_t{sample.na_bits[i]} << (8 * i);
+  uint64_t not_available = 0;
+  static_assert(sizeof sample.na_bits < sizeof not_available);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&not_available, sample.na_bits.data(), sizeof sample.na_bits);
+  } else {
+    for (size_t i = 0; i < sample.na_bits.size(); ++i) {
+      not_available |= uint64_t{sample.na_bits[i]} << (8 * i);
+    }
   }
+  not_available |= uint64_t{1} << ABSENT_SOURCE;
 
   // "h:m:s" in quotes: each part is written as a field, and its comma then replaced.
   char* minute = put_unsigned_field(out, static_cast<uint32_t>(time_of_day.hour));
