@@ -96,6 +96,7 @@ void write_csv_header(CsvWriter& csv, const FileState& state, const FlightHeader
   const ConfigRecord& config = state.config;
   csv.flight_number = header.flight_number;
   plan_data_row(csv.row_plan, config.model, config.feature_flags);
+  csv.row_memo.length = 0;
   // The time zone may differ from the previous flight's (tests change it).
   reset_local_clock(csv.clock);
   if (!csv.csv_file.active) return;
@@ -136,7 +137,7 @@ void write_data_row(CsvWriter& csv, int64_t row_time, const SampleRecord& sample
                 static_cast<unsigned>(csv.flight_number));
   }
   char* out = stream_reserve(csv.csv_file, MAX_ROW_BYTES);
-  char* end = format_data_row(csv.row_plan, time_of_day, sample, out);
+  char* end = format_data_row(csv.row_plan, csv.row_memo, time_of_day, sample, out);
   stream_commit(csv.csv_file, static_cast<size_t>(end - out));
 }
 

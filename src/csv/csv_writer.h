@@ -44,6 +44,7 @@ struct CsvWriter {
   uint16_t flight_number = 0;
   uint32_t duration_line_bytes = 0;
   RowPlan row_plan;
+  RowMemo row_memo;
   LocalClock clock;
 };
 

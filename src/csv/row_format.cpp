@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "csv/column_table.h"
 #include "flight/flight_format.h"
@@ -133,6 +134,56 @@ char* put_fields(const RowPlan& plan, const int16_t* sources, uint64_t not_avail
   return out;
 }
 
+// One comparison of the whole record: it has no padding, so equal bytes are equal values.
+bool same_sample(const SampleRecord& a, const SampleRecord& b) {
+  static_assert(std::has_unique_object_representations_v<SampleRecord>);
+  return std::memcmp(&a, &b, sizeof(SampleRecord)) == 0;
+}
+
+// "h:m:s" in quotes: each part is written as a field, and its comma then replaced.
+char* put_time_of_day(char* out, const TimeOfDay& time_of_day) {
+  char* minute = put_unsigned_field(out, static_cast<uint32_t>(time_of_day.hour));
+  out[0] = '"';
+  char* second = put_unsigned_field(minute, static_cast<uint32_t>(time_of_day.minute));
+  minute[0] = ':';
+  out = put_unsigned_field(second, static_cast<uint32_t>(time_of_day.second));
+  second[0] = ':';
+  *out++ = '"';
+  return out;
+}
+
+// Everything of a row after its time: the planned fields, the mark field and CR LF.
+char* put_row_fields(const RowPlan& plan, const SampleRecord& sample, char* out) {
+  // Every field reads one entry of `sources` and one bit of `not_available`: the slots,
+  // then the dif values (never NA), then the absent source (always NA).
+  int16_t sources[ABSENT_SOURCE + 1];
+  std::memcpy(sources, sample.values.data(), sizeof sample.values);
+  sources[DIF_SOURCE] = sample.dif[0];
+  sources[DIF_SOURCE + 1] = sample.dif[1];
+  sources[ABSENT_SOURCE] = 0;
+  uint64_t not_available = 0;
+  static_assert(sizeof sample.na_bits < sizeof not_available);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&not_available, sample.na_bits.data(), sizeof sample.na_bits);
+  } else {
+    for (size_t i = 0; i < sample.na_bits.size(); ++i) {
+      not_available |= uint64_t{sample.na_bits[i]} << (8 * i);
+    }
+  }
+  not_available |= uint64_t{1} << ABSENT_SOURCE;
+
+  out = (not_available & plan.read_marks) == 0
+            ? put_fields<false>(plan, sources, not_available, out)
+            : put_fields<true>(plan, sources, not_available, out);
+
+  if (sample.values[MARK_SLOT] != 0) {
+    std::memcpy(out, ",\"S\"\r\n", 6);
+    return out + 6;
+  }
+  std::memcpy(out, ",\r\n", 3);
+  return out + 3;
+}
+
 }  // namespace
 
 void plan_data_row(RowPlan& plan, uint16_t model, uint32_t feature_flags) {
@@ -159,43 +210,21 @@ void plan_data_row(RowPlan& plan, uint16_t model, uint32_t feature_flags) {
 
 char* format_data_row(const RowPlan& plan, const TimeOfDay& time_of_day, const SampleRecord& sample,
                       char* out) {
-  // Every field reads one entry of `sources` and one bit of `not_available`: the slots,
-  // then the dif values (never NA), then the absent source (always NA).
-  int16_t sources[ABSENT_SOURCE + 1];
-  std::memcpy(sources, sample.values.data(), sizeof sample.values);
-  sources[DIF_SOURCE] = sample.dif[0];
-  sources[DIF_SOURCE + 1] = sample.dif[1];
-  sources[ABSENT_SOURCE] = 0;
-  uint64_t not_available = 0;
-  static_assert(sizeof sample.na_bits < sizeof not_available);
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&not_available, sample.na_bits.data(), sizeof sample.na_bits);
-  } else {
-    for (size_t i = 0; i < sample.na_bits.size(); ++i) {
-      not_available |= uint64_t{sample.na_bits[i]} << (8 * i);
-    }
+  return put_row_fields(plan, sample, put_time_of_day(out, time_of_day));
+}
+
+char* format_data_row(const RowPlan& plan, RowMemo& memo, const TimeOfDay& time_of_day,
+                      const SampleRecord& sample, char* out) {
+  out = put_time_of_day(out, time_of_day);
+  if (memo.length != 0 && same_sample(memo.sample, sample)) {
+    std::memcpy(out, memo.fields.data(), memo.length);
+    return out + memo.length;
   }
-  not_available |= uint64_t{1} << ABSENT_SOURCE;
-
-  // "h:m:s" in quotes: each part is written as a field, and its comma then replaced.
-  char* minute = put_unsigned_field(out, static_cast<uint32_t>(time_of_day.hour));
-  out[0] = '"';
-  char* second = put_unsigned_field(minute, static_cast<uint32_t>(time_of_day.minute));
-  minute[0] = ':';
-  out = put_unsigned_field(second, static_cast<uint32_t>(time_of_day.second));
-  second[0] = ':';
-  *out++ = '"';
-
-  out = (not_available & plan.read_marks) == 0
-            ? put_fields<false>(plan, sources, not_available, out)
-            : put_fields<true>(plan, sources, not_available, out);
-
-  if (sample.values[MARK_SLOT] != 0) {
-    std::memcpy(out, ",\"S\"\r\n", 6);
-    return out + 6;
-  }
-  std::memcpy(out, ",\r\n", 3);
-  return out + 3;
+  char* const end = put_row_fields(plan, sample, out);
+  memo.sample = sample;
+  memo.length = static_cast<size_t>(end - out);
+  std::memcpy(memo.fields.data(), out, memo.length);
+  return end;
 }
 
 }  // namespace datmend

@@ -54,6 +54,20 @@ void plan_data_row(RowPlan& plan, uint16_t model, uint32_t feature_flags);
 char* format_data_row(const RowPlan& plan, const TimeOfDay& time_of_day, const SampleRecord& sample,
                       char* out);
 
+// The fields of the last row formatted through it and the sample they show. A row whose
+// sample is the same (the repeat rows of a record, a record that changes nothing) copies
+// them instead of formatting its values again. Belongs to one plan: reset it (length 0)
+// whenever the plan changes.
+struct RowMemo {
+  SampleRecord sample;
+  size_t length = 0;  // bytes of `fields`; 0 while nothing is remembered
+  std::array<char, MAX_ROW_BYTES> fields;
+};
+
+// The same row as the one above, through `memo`.
+char* format_data_row(const RowPlan& plan, RowMemo& memo, const TimeOfDay& time_of_day,
+                      const SampleRecord& sample, char* out);
+
 }  // namespace datmend
 
 #endif  // DATMEND_CSV_ROW_FORMAT_H_

@@ -289,6 +289,66 @@ TEST_F(RowWriterTest, SameBytesAsThePlainRules) {
   }
 }
 
+// The rows of the plain rules for `samples` from `start`, `interval` seconds apart.
+std::string reference_rows(uint16_t model, uint32_t flags, int64_t start, uint16_t interval,
+                           const std::vector<SampleRecord>& samples) {
+  std::string rows;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    rows += reference_row(model, flags, start + static_cast<int64_t>(i) * interval, samples[i]);
+  }
+  return rows;
+}
+
+TEST_F(RowWriterTest, SamplesThatRepeatOrNearlyRepeatThePreviousOne) {
+  testing::set_time_zone("UTC0");
+  std::mt19937 random(160);
+  for (const uint16_t model : {kSingle, kTwin}) {
+    std::vector<SampleRecord> samples = {random_sample(random)};
+    for (int i = 0; i < 800; ++i) {
+      SampleRecord next = samples.back();
+      const int slot = static_cast<int>(random() % VALUE_SLOTS);
+      switch (random() % 6) {
+        case 0:  // the same values again, as the repeat rows of a record
+          break;
+        case 1:
+          next.na_bits[slot / 8] ^= static_cast<uint8_t>(1 << (slot % 8));
+          break;
+        case 2:
+          ++next.dif[random() % 2];
+          break;
+        case 3:
+          ++next.values[slot];
+          break;
+        case 4:
+          next.values[MARK_SLOT] = next.values[MARK_SLOT] == 0 ? 1 : 0;
+          break;
+        default:
+          next = random_sample(random);
+          break;
+      }
+      samples.push_back(next);
+    }
+    EXPECT_EQ(write_rows(model, 0xFFFFFFFF, 1715471400, 6, samples),
+              reference_rows(model, 0xFFFFFFFF, 1715471400, 6, samples))
+        << model;
+  }
+}
+
+TEST_F(RowWriterTest, EachFlightPrintsItsOwnColumnsOfTheSameSample) {
+  testing::set_time_zone("UTC0");
+  const std::vector<SampleRecord> rows(3, filled(142));
+  // E1, E2, DIF and BAT; then E1 to E6, DIF, MAP and HP; then the twin's every column.
+  const struct {
+    uint16_t model;
+    uint32_t flags;
+  } flights[] = {{kSingle, 0x1801}, {kSingle, 0x4001F801}, {kTwin, 0xFFFFFFFF}};
+  for (const auto& flight : flights) {
+    EXPECT_EQ(write_rows(flight.model, flight.flags, 1715471400, 6, rows),
+              reference_rows(flight.model, flight.flags, 1715471400, 6, rows))
+        << flight.flags;
+  }
+}
+
 TEST_F(RowWriterTest, LocalClockAcrossDaylightSavingChanges) {
   testing::set_time_zone(testing::NEW_YORK_TZ);
   const std::vector<SampleRecord> rows(3, filled(0));
