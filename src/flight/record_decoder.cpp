@@ -51,9 +51,12 @@ void apply_record(SampleRecord& sample, std::span<const uint8_t> record, const R
   uint64_t zero_deltas = 0;
   size_t next = 0;
   for (uint64_t left = fields; left != 0; left &= left - 1) {
-    const int slot = std::countr_zero(left);
+    const unsigned slot = static_cast<unsigned>(std::countr_zero(left));
     const uint8_t delta = deltas[next++];
-    zero_deltas |= uint64_t{delta == 0} << slot;
+    // A zero byte, a value the instrument did not have, is rare.
+    if (delta == 0) [[unlikely]] {
+      zero_deltas |= uint64_t{1} << slot;
+    }
     sample.values[slot] =
         add_wrapped(sample.values[slot], delta, static_cast<uint32_t>(signs >> slot) & 1);
   }
