@@ -111,7 +111,9 @@ const pages = (() => {
     const list = element('dl', {class: className});
     for (const [label, value] of entries) {
       if (value == null || value === '') continue;
-      list.append(element('dt', {}, label), element('dd', {}, String(value)));
+      const pair = element('div');
+      pair.append(element('dt', {}, label), element('dd', {}, String(value)));
+      list.append(pair);
     }
     return list;
   }
@@ -133,6 +135,7 @@ const pages = (() => {
   }
 
   // The x scale spans the data exactly; a single point gets a little room on both sides.
+  // Applied to a range it made, it gives the same range, so synced charts agree.
   function exactRange(room) {
     return (u, min, max) => (min === max ? [min - room, max + room] : [min, max]);
   }

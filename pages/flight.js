@@ -23,7 +23,7 @@
     {id: 'dif', title: 'DIF and CLD', unit: engineUnit, bases: ['DIF', 'CLD'], right: ['CLD'],
       rightUnit: 'CLD ' + engineUnit + '/min'},
   ];
-  const UNITS = {OAT: oatUnit, FF: fuelUnit, USD: fuelAmount, RPM: 'RPM', MAP: 'inHg', HP: '%',
+  const UNITS = {OAT: oatUnit, FF: fuelUnit, USD: fuelAmount, MAP: 'inHg', HP: '%',
     BAT: 'V', CLD: engineUnit + '/min'};
   const COLOURS = {OIL: '#b8860b', T1: '#6a3d9a', T2: '#b15928', CDT: '#e31a1c', IAT: '#33a02c',
     OAT: '#1f78b4', FF: '#2ca02c', USD: '#555555', RPM: '#1f4e9c', MAP: '#9467bd',
@@ -99,7 +99,7 @@
       dash: column.engine === 'R' ? [6, 3] : undefined,
       scale: group.right && group.right.includes(column.base) ? 'right' : 'y',
       spanGaps: false,
-      points: {show: false},
+      points: {show: data.time.length <= 60, size: 5},
       value: (u, v, seriesIndex, row) => (row == null ? '' : shown(column, data.values[column.index][row])),
     }));
   }

@@ -103,13 +103,23 @@
       pages.wallDate(x).slice(5) + '\n' + pages.clock(x, false) : pages.wallDate(x)));
   }
 
+  // Room on both sides of the data, so the first and last flights' points are whole. A
+  // zoomed range is taken as it is: padding it again would widen every synced chart in turn.
+  function paddedRange(first, last) {
+    return (u, min, max) => {
+      if (min !== first || max !== last) return [min, max];
+      const room = Math.max((max - min) * 0.03, 3600);
+      return [min - room, max + room];
+    };
+  }
+
   function trendOptions(trend, rows, width, sync) {
     const label = (row) => pages.wallDate(row.x) + ' ' + pages.clock(row.x) + ', flight ' + row.flight.flight;
     return {
       width,
       height: 200,
       padding: [12, 16, 0, 0],
-      scales: {x: {time: false, range: pages.exactRange(43200)}},
+      scales: {x: {time: false, range: paddedRange(rows[0].x, rows[rows.length - 1].x)}},
       series: [
         {label: 'Flight', value: (u, x, s, i) => (i == null ? '' : label(rows[i]))},
         {
