@@ -208,30 +208,31 @@ int64_t clock_seconds(const LocalTime& local) {
   return days * DAY + int64_t{local.hour} * 3600 + int64_t{local.minute} * 60 + local.second;
 }
 
+int32_t zone_utc_offset(const ZoneRules& rules, int64_t calendar_time) {
+  if (!rules.has_dst) return rules.std_offset;
+  const Changes changes = changes_in(rules, year_of_clock(calendar_time + rules.std_offset));
+  const int64_t start = changes.start - rules.std_offset;
+  const int64_t end = changes.end - rules.dst_offset;
+  const bool dst = start < end ? (calendar_time >= start && calendar_time < end)
+                               : !(calendar_time >= end && calendar_time < start);
+  return dst ? rules.dst_offset : rules.std_offset;
+}
+
 int64_t zone_local_to_utc(const ZoneRules& rules, const LocalTime& local) {
   const int64_t clock = clock_seconds(local);
-  if (!rules.has_dst) return clock - rules.std_offset;
-  const Changes changes = changes_in(rules, year_of_clock(clock));
-  // The skipped hour after the start and the repeated hour before the end are standard time.
-  const int64_t save =
-      rules.dst_offset > rules.std_offset ? rules.dst_offset - rules.std_offset : 0;
-  const int64_t dst_from = changes.start + save;
-  const int64_t dst_until = changes.end - save;
-  const bool dst = changes.start < changes.end ? (clock >= dst_from && clock < dst_until)
-                                               : !(clock >= dst_until && clock < dst_from);
-  return clock - (dst ? rules.dst_offset : rules.std_offset);
+  const int32_t low = rules.std_offset < rules.dst_offset ? rules.std_offset : rules.dst_offset;
+  const int32_t high = rules.std_offset < rules.dst_offset ? rules.dst_offset : rules.std_offset;
+  // The clock reading under the smaller offset is the later moment when the clock shows it
+  // twice, and the offset before the change when the clock skips it. Only when that moment
+  // is not the reading and the larger offset gives one does the larger offset apply.
+  if (zone_utc_offset(rules, clock - low) == high && zone_utc_offset(rules, clock - high) == high) {
+    return clock - high;
+  }
+  return clock - low;
 }
 
 LocalTime zone_utc_to_local(const ZoneRules& rules, int64_t calendar_time) {
-  int32_t offset = rules.std_offset;
-  if (rules.has_dst) {
-    const Changes changes = changes_in(rules, year_of_clock(calendar_time + rules.std_offset));
-    const int64_t start = changes.start - rules.std_offset;
-    const int64_t end = changes.end - rules.dst_offset;
-    const bool dst = start < end ? (calendar_time >= start && calendar_time < end)
-                                 : !(calendar_time >= end && calendar_time < start);
-    if (dst) offset = rules.dst_offset;
-  }
+  const int32_t offset = zone_utc_offset(rules, calendar_time);
   const int64_t clock = calendar_time + offset;
   const Civil civil = civil_from_days(floor_div(clock, DAY));
   const int64_t second_of_day = floor_mod(clock, DAY);

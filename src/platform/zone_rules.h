@@ -52,8 +52,12 @@ std::optional<ZoneRules> parse_posix_tz(std::string_view tz);
 // fields carried over as in calendar arithmetic (month 13 is January of the next year).
 int64_t clock_seconds(const LocalTime& local);
 
-// The calendar time of a local date and time. A time that the change to daylight time
-// skips, and one that the change back repeats, count as standard time.
+// The zone's offset from UTC, in seconds east, at a calendar time.
+int32_t zone_utc_offset(const ZoneRules& rules, int64_t calendar_time);
+
+// The calendar time of a local date and time, its fields carried over first. A time that
+// the clock shows twice is the later of its two moments; a time that the clock skips is
+// read with the offset in force before the change (so it lands just after the change).
 int64_t zone_local_to_utc(const ZoneRules& rules, const LocalTime& local);
 
 // The local date and time of a calendar time; the caller keeps it to years that an int
