@@ -16,7 +16,7 @@ platform::LocalTime unpack_date_time(uint16_t time, uint16_t date) {
 
 std::optional<int64_t> packed_to_time(uint16_t time, uint16_t date) {
   // Fields out of range (month 0, day 0, hour 24, minute 63, second 62) are passed on
-  // unchanged: the conversion carries them into the next larger unit.
+  // unchanged: the conversion carries them before it reads the zone's offset.
   return platform::local_to_calendar(unpack_date_time(time, date));
 }
 

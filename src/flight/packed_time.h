@@ -14,8 +14,11 @@ namespace datmend {
 platform::LocalTime unpack_date_time(uint16_t time, uint16_t date);
 
 // Seconds since 1970-01-01 00:00 UTC of the packed local date and time. Out-of-range
-// fields carry over as in calendar arithmetic; the zone's rules decide daylight saving.
-// Empty when the system cannot represent that moment.
+// fields (month 0 and 13-15, day 0, hour 24-31, minute 60-63, second 60 and 62) carry
+// into the next larger unit first, and the moment they name is read by the local zone: a
+// start that the clock shows twice is the later moment, one that it skips takes the offset
+// in force before the change. The same fields always give the same answer. Empty when the
+// system cannot represent that moment.
 std::optional<int64_t> packed_to_time(uint16_t time, uint16_t date);
 
 }  // namespace datmend

@@ -83,9 +83,16 @@ struct LocalTime {
 };
 
 // The calendar time (seconds since 1970-01-01 00:00 UTC) of a local date and time in the
-// local time zone, with daylight-saving time decided by the zone's rules for that date.
-// Empty when the system cannot represent that moment.
+// local time zone. Every field is carried into the next larger unit first; the moment that
+// names is then read by the zone's rules: a time that the clock shows twice (when it goes
+// back) is the later of its two moments, and a time that the clock skips (when it goes
+// forward) is read with the offset in force before the change. The answer depends on the
+// fields and the zone alone. Empty when the system cannot represent that moment.
 std::optional<int64_t> local_to_calendar(const LocalTime& local);
+
+// The local zone's offset from UTC, in seconds east, at a calendar time; empty when the
+// system cannot convert that time.
+std::optional<int32_t> utc_offset(int64_t calendar_time);
 
 // The local date and time of a calendar time; empty when the system cannot convert it.
 std::optional<LocalTime> calendar_to_local(int64_t calendar_time);

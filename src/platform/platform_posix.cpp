@@ -13,11 +13,15 @@
 
 #include "platform/platform.h"
 #include "platform/wildcard.h"
+#include "platform/zone_rules.h"
 
 namespace datmend::platform {
 namespace {
 
 int recorded_error = 0;
+
+// How far either side of a local clock reading local_to_calendar looks for a change of offset.
+constexpr int64_t CHANGE_PROBE_SECONDS = 25 * 3600;
 
 // A reader that closes standard output early (as "| head" does) must not end the run by a
 // signal part-way through a file: writes to it then fail quietly, as on the home platform,
@@ -200,20 +204,34 @@ bool seek_to(const File& file, uint64_t offset) {
 
 std::optional<int64_t> local_to_calendar(const LocalTime& local) {
   prepare_time_zone();
+  // Fields are carried here rather than by mktime, which clamps a second of 60 before it
+  // picks the offset and, for a time the clock shows twice, answers by its previous call.
+  const int64_t clock = clock_seconds(local);
+  // Every offset is under 25 hours, so both moments that the clock reading can name lie
+  // between these probes; a zone changes at most once between them when its changes are
+  // more than two days apart, as in every zone of the time-zone database.
+  const std::optional<int32_t> before = utc_offset(clock - CHANGE_PROBE_SECONDS);
+  const std::optional<int32_t> after = utc_offset(clock + CHANGE_PROBE_SECONDS);
+  if (!before || !after) return std::nullopt;
+  const int32_t low = *before < *after ? *before : *after;
+  const int32_t high = *before < *after ? *after : *before;
+  if (low == high) return clock - low;
+  // The reading under the smaller offset is the later moment when the clock shows it twice,
+  // and the offset before the change when the clock skips it. Only when that moment is not
+  // the reading and the larger offset gives one does the larger offset apply.
+  const std::optional<int32_t> at_low = utc_offset(clock - low);
+  const std::optional<int32_t> at_high = utc_offset(clock - high);
+  if (!at_low || !at_high) return std::nullopt;
+  return *at_low == high && *at_high == high ? clock - high : clock - low;
+}
+
+std::optional<int32_t> utc_offset(int64_t calendar_time) {
+  prepare_time_zone();
+  const time_t t = static_cast<time_t>(calendar_time);
+  if (static_cast<int64_t>(t) != calendar_time) return std::nullopt;
   std::tm fields{};
-  fields.tm_year = local.year - 1900;
-  fields.tm_mon = local.month - 1;
-  fields.tm_mday = local.day;
-  fields.tm_hour = local.hour;
-  fields.tm_min = local.minute;
-  fields.tm_sec = local.second;
-  fields.tm_isdst = -1;
-  // mktime answers -1 both for failure and for one second before 1970; a failed call
-  // leaves tm_wday alone.
-  fields.tm_wday = -1;
-  const time_t result = mktime(&fields);
-  if (result == static_cast<time_t>(-1) && fields.tm_wday == -1) return std::nullopt;
-  return static_cast<int64_t>(result);
+  if (localtime_r(&t, &fields) == nullptr) return std::nullopt;
+  return static_cast<int32_t>(fields.tm_gmtoff);
 }
 
 std::optional<LocalTime> calendar_to_local(int64_t calendar_time) {

@@ -232,6 +232,11 @@ std::optional<LocalTime> calendar_to_local(int64_t calendar_time) {
   return zone_utc_to_local(local_zone(), calendar_time);
 }
 
+std::optional<int32_t> utc_offset(int64_t calendar_time) {
+  if (calendar_time < 0 || calendar_time > LAST_CALENDAR_TIME) return std::nullopt;
+  return zone_utc_offset(local_zone(), calendar_time);
+}
+
 void reload_time_zone() { zone_loaded = false; }
 
 int64_t current_time() { return static_cast<int64_t>(_time64(nullptr)); }
