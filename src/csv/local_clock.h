@@ -3,6 +3,12 @@
 // calendar time; when both agree, every row inside that hour is the row time plus that
 // offset. An hour whose ends disagree (a daylight-saving change inside it) has each of its
 // rows converted on its own, so the rows print the local clock across the change.
+//
+// Limit: an hour whose two ends have the same offset is taken to have no change inside it.
+// Only a zone with two changes less than an hour apart breaks that, which no zone of the
+// time-zone database has but a hand-written TZ value can (TZ='XXX0YYY-2,J100/0,J100/2:30'
+// keeps daylight time for 30 minutes); rows between two such changes print with the offset
+// in force around them.
 #ifndef DATMEND_CSV_LOCAL_CLOCK_H_
 #define DATMEND_CSV_LOCAL_CLOCK_H_
 
