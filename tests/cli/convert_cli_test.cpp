@@ -575,6 +575,160 @@ TEST(ConvertCli, RowsAcrossTheStartOfSummerTime) {
                       "\"3:0:0\"" + values, "\"3:1:0\"" + values}));
 }
 
+// A start given by its packed fields, and the times of day of its three rows a minute apart.
+struct ClockStart {
+  int year_field;
+  int month;
+  int day;
+  int hour;
+  int minute;
+  int second;
+  std::vector<std::string> rows;
+};
+
+// Converts one file with a flight per start under `zone` and checks every CSV file whole.
+void check_clock_starts(const char* zone, const std::vector<ClockStart>& starts) {
+  DataFileSpec input = basic_file({});
+  for (size_t i = 0; i < starts.size(); ++i) {
+    const ClockStart& s = starts[i];
+    FlightSpec flight = basic_flight(static_cast<uint16_t>(i + 1));
+    flight.interval = 60;
+    flight.date = testdata::pack_date(s.year_field, s.month, s.day);
+    flight.time = testdata::pack_time(s.hour, s.minute, s.second);
+    flight.records = {RecordSpec().repeat(2)};
+    input.flights.push_back(flight);
+  }
+  TempDir dir;
+  const CliResult result = convert(dir, input, {}, zone);
+  EXPECT_EQ(result.exit_status, 0) << zone;
+  EXPECT_EQ(result.output, path_line()) << zone;
+  const std::string values = ",240,240,240,240,240,240,240,240,0,\"S\"";
+  for (size_t i = 0; i < starts.size(); ++i) {
+    const ClockStart& s = starts[i];
+    const std::string number = std::to_string(i + 1);
+    std::string expected =
+        header_block("Flight #" + number + " " + std::to_string(s.month) + "/" +
+                         std::to_string(s.day) + "/" + std::to_string(s.year_field) + " " +
+                         std::to_string(s.hour) + ":" + std::to_string(s.minute) + ":" +
+                         std::to_string(s.second),
+                     " 0.03", 60) +
+        crlf({BASIC_NAMES});
+    for (const std::string& row : s.rows) expected += crlf({"\"" + row + "\"" + values});
+    char name[32];
+    std::snprintf(name, sizeof name, "F%05zu-MEND.CSV", i + 1);
+    EXPECT_EQ(read_csv(dir, name), expected)
+        << zone << ", start " << s.hour << ":" << s.minute << ":" << s.second << " on " << s.month
+        << "/" << s.day;
+  }
+}
+
+// Starts around the changes of daylight time, seconds 60 and 62 and minute 60 carried into
+// the next unit first. A time the clock shows twice is its later moment; a time the clock
+// skips takes the offset before the change, so it prints one change later.
+TEST(ConvertCli, StartsAroundChangesOfDaylightTime) {
+  // 2021-03-14: EST (UTC-5) until 02:00 EST (07:00 UTC), then EDT (UTC-4); 2:00 to 2:59 is
+  // skipped. 2021-11-07: EDT until 02:00 EDT (06:00 UTC), then EST; 1:00 to 1:59 comes twice.
+  check_clock_starts(testing::NEW_YORK_TZ,
+                     {
+                         {21, 3, 14, 1, 59, 0, {"1:59:0", "3:0:0", "3:1:0"}},
+                         {21, 3, 14, 1, 59, 60, {"3:0:0", "3:1:0", "3:2:0"}},  // 2:00 EST
+                         {21, 3, 14, 1, 59, 62, {"3:0:2", "3:1:2", "3:2:2"}},
+                         {21, 3, 14, 1, 60, 0, {"3:0:0", "3:1:0", "3:2:0"}},
+                         {21, 3, 14, 2, 30, 0, {"3:30:0", "3:31:0", "3:32:0"}},  // 07:30 UTC
+                         {21, 3, 14, 2, 59, 0, {"3:59:0", "4:0:0", "4:1:0"}},
+                         {21, 3, 14, 2, 59, 60, {"3:0:0", "3:1:0", "3:2:0"}},  // 3:00 EDT
+                         {21, 3, 14, 2, 59, 62, {"3:0:2", "3:1:2", "3:2:2"}},
+                         {21, 3, 14, 2, 60, 0, {"3:0:0", "3:1:0", "3:2:0"}},
+                         {21, 3, 14, 2, 60, 62, {"3:1:2", "3:2:2", "3:3:2"}},
+                         {21, 11, 7, 0, 59, 60, {"1:0:0", "1:1:0", "1:2:0"}},
+                         {21, 11, 7, 1, 59, 0, {"1:59:0", "2:0:0", "2:1:0"}},  // 06:59 UTC, EST
+                         {21, 11, 7, 1, 59, 60, {"2:0:0", "2:1:0", "2:2:0"}},
+                         {21, 11, 7, 1, 59, 62, {"2:0:2", "2:1:2", "2:2:2"}},
+                         {21, 11, 7, 1, 60, 0, {"2:0:0", "2:1:0", "2:2:0"}},
+                         {21, 11, 7, 1, 60, 60, {"2:1:0", "2:2:0", "2:3:0"}},
+                     });
+  // 2021-10-03: UTC+10:30 until 02:00 (10-02 15:30 UTC), then UTC+11; 2:00 to 2:29 is
+  // skipped. 2022-04-03: UTC+11 until 02:00 (04-02 15:00 UTC), then UTC+10:30; 1:30 to 1:59
+  // comes twice.
+  check_clock_starts(testing::LORD_HOWE_TZ,
+                     {
+                         {21, 10, 3, 1, 59, 0, {"1:59:0", "2:30:0", "2:31:0"}},
+                         {21, 10, 3, 1, 59, 60, {"2:30:0", "2:31:0", "2:32:0"}},
+                         {21, 10, 3, 1, 60, 0, {"2:30:0", "2:31:0", "2:32:0"}},
+                         {21, 10, 3, 2, 29, 0, {"2:59:0", "3:0:0", "3:1:0"}},
+                         {21, 10, 3, 2, 29, 60, {"2:30:0", "2:31:0", "2:32:0"}},
+                         {21, 10, 3, 2, 29, 62, {"2:30:2", "2:31:2", "2:32:2"}},
+                         {21, 10, 3, 2, 59, 60, {"3:0:0", "3:1:0", "3:2:0"}},
+                         {22, 4, 3, 1, 59, 0, {"1:59:0", "2:0:0", "2:1:0"}},  // 15:29 UTC
+                         {22, 4, 3, 1, 59, 60, {"2:0:0", "2:1:0", "2:2:0"}},
+                         {22, 4, 3, 1, 59, 62, {"2:0:2", "2:1:2", "2:2:2"}},
+                         {22, 4, 3, 1, 60, 0, {"2:0:0", "2:1:0", "2:2:0"}},
+                     });
+  // 2021-03-28: GMT until 01:00 GMT, then IST (UTC+1); 1:00 to 1:59 is skipped.
+  // 2021-10-31: IST until 02:00 IST (01:00 UTC), then GMT; 1:00 to 1:59 comes twice.
+  check_clock_starts(testing::DUBLIN_TZ,
+                     {
+                         {21, 3, 28, 0, 59, 60, {"2:0:0", "2:1:0", "2:2:0"}},  // 01:00 UTC
+                         {21, 3, 28, 1, 59, 0, {"2:59:0", "3:0:0", "3:1:0"}},  // 01:59 UTC
+                         {21, 3, 28, 1, 59, 60, {"2:0:0", "2:1:0", "2:2:0"}},
+                         {21, 3, 28, 1, 59, 62, {"2:0:2", "2:1:2", "2:2:2"}},
+                         {21, 3, 28, 1, 60, 0, {"2:0:0", "2:1:0", "2:2:0"}},
+                         {21, 10, 31, 1, 59, 0, {"1:59:0", "2:0:0", "2:1:0"}},  // 01:59 UTC
+                         {21, 10, 31, 1, 59, 60, {"2:0:0", "2:1:0", "2:2:0"}},
+                         {21, 10, 31, 1, 59, 62, {"2:0:2", "2:1:2", "2:2:2"}},
+                         {21, 10, 31, 1, 60, 0, {"2:0:0", "2:1:0", "2:2:0"}},
+                     });
+  // 2021-09-26: UTC+12:45 until 02:45 (09-25 14:00 UTC), then UTC+13:45; 2:45 to 3:44 is
+  // skipped. 2022-04-03: UTC+13:45 until 03:45 (04-02 14:00 UTC), then UTC+12:45; 2:45 to
+  // 3:44 comes twice.
+  check_clock_starts(testing::CHATHAM_TZ,
+                     {
+                         {21, 9, 26, 2, 44, 60, {"3:45:0", "3:46:0", "3:47:0"}},  // 14:00 UTC
+                         {21, 9, 26, 2, 59, 0, {"3:59:0", "4:0:0", "4:1:0"}},
+                         {21, 9, 26, 2, 59, 60, {"4:0:0", "4:1:0", "4:2:0"}},
+                         {21, 9, 26, 2, 59, 62, {"4:0:2", "4:1:2", "4:2:2"}},
+                         {21, 9, 26, 2, 60, 0, {"4:0:0", "4:1:0", "4:2:0"}},
+                         {21, 9, 26, 3, 44, 60, {"3:45:0", "3:46:0", "3:47:0"}},
+                         {22, 4, 3, 2, 59, 60, {"3:0:0", "3:1:0", "3:2:0"}},
+                         {22, 4, 3, 2, 60, 62, {"3:1:2", "3:2:2", "3:3:2"}},
+                         {22, 4, 3, 3, 44, 0, {"3:44:0", "3:45:0", "3:46:0"}},  // 14:59 UTC
+                         {22, 4, 3, 3, 44, 60, {"3:45:0", "3:46:0", "3:47:0"}},
+                     });
+}
+
+// A start in the hour that comes twice: the later moment, whichever flights of other
+// seasons are converted before it, and when it is converted alone.
+TEST(ConvertCli, RepeatedHourStartDoesNotDependOnEarlierFlights) {
+  DataFileSpec input = basic_file({1, 2, 3, 4});
+  const struct {
+    int month;
+    int day;
+  } dates[] = {{7, 4}, {11, 7}, {1, 15}, {11, 7}};  // summer, repeated, winter, repeated
+  for (size_t i = 0; i < 4; ++i) {
+    input.flights[i].interval = 512;
+    input.flights[i].date = testdata::pack_date(21, dates[i].month, dates[i].day);
+    input.flights[i].time = testdata::pack_time(1, 50, 0);
+    input.flights[i].records = {RecordSpec().repeat(2)};
+  }
+  // 1:50 EST is 06:50 UTC; the third row, 1024 seconds later, shows 2:07:04 EST. Read as
+  // EDT (05:50 UTC), that row would show 1:07:04 EST.
+  const std::string values = ",240,240,240,240,240,240,240,240,0,\"S\"";
+  const auto expected = [&](int number) {
+    return header_block("Flight #" + std::to_string(number) + " 11/7/21 1:50:0", " 0.28", 512) +
+           crlf({BASIC_NAMES, "\"1:50:0\"" + values, "\"1:58:32\"" + values, "\"2:7:4\"" + values});
+  };
+  TempDir all;
+  EXPECT_EQ(convert(all, input, {}, testing::NEW_YORK_TZ).exit_status, 0);
+  EXPECT_EQ(read_csv(all, "F00002-MEND.CSV"), expected(2));
+  EXPECT_EQ(read_csv(all, "F00004-MEND.CSV"), expected(4));
+  for (const char* only : {"-f2", "-f4"}) {
+    TempDir alone;
+    EXPECT_EQ(convert(alone, input, {only}, testing::NEW_YORK_TZ).exit_status, 0) << only;
+    const std::string name = std::string("F0000") + only[2] + "-MEND.CSV";
+    EXPECT_EQ(alone.read(name), all.read(name)) << only;
+  }
+}
+
 TEST(ConvertCli, DateBefore1970) {
   DataFileSpec input = basic_file({1});
   input.flights[0].date = testdata::pack_date(60, 5, 20);
