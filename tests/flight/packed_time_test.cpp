@@ -131,6 +131,63 @@ TEST_F(PackedTimeTest, NewYork) {
   }
 }
 
+// Starts at the changes of daylight time, with the zone's offsets on either side; the UTC
+// moments are worked out by hand from those offsets.
+TEST_F(PackedTimeTest, AroundChangesOfDaylightTime) {
+  struct Case {
+    const char* label;
+    const char* zone;
+    uint16_t time;
+    uint16_t date;
+    int64_t utc;
+  };
+  const Case cases[] = {
+      {"New York 2021-03-14 2:59:60 is 3:00 EDT (UTC-4), 07:00 UTC", testing::NEW_YORK_TZ,
+       time_word(2, 59, 30), date_word(21, 3, 14), 1615705200},
+      {"New York 2021-03-14 2:30 is skipped: EST (UTC-5), 07:30 UTC", testing::NEW_YORK_TZ,
+       time_word(2, 30, 0), date_word(21, 3, 14), 1615707000},
+      {"New York 2021-11-07 1:59:60 is 2:00 EST (UTC-5), 07:00 UTC", testing::NEW_YORK_TZ,
+       time_word(1, 59, 30), date_word(21, 11, 7), 1636268400},
+      {"New York 2021-11-07 1:30 comes twice: the later, EST, 06:30 UTC", testing::NEW_YORK_TZ,
+       time_word(1, 30, 0), date_word(21, 11, 7), 1636266600},
+      {"Lord Howe 2021-10-03 2:29:60 is 2:30 at UTC+11, 10-02 15:30 UTC", testing::LORD_HOWE_TZ,
+       time_word(2, 29, 30), date_word(21, 10, 3), 1633188600},
+      {"Dublin 2021-03-28 0:59:60 is 1:00, skipped: GMT, 01:00 UTC", testing::DUBLIN_TZ,
+       time_word(0, 59, 30), date_word(21, 3, 28), 1616893200},
+      {"Dublin 2021-10-31 1:30 comes twice: the later, GMT, 01:30 UTC", testing::DUBLIN_TZ,
+       time_word(1, 30, 0), date_word(21, 10, 31), 1635643800},
+      {"Chatham 2021-09-26 2:44:60 is 2:45, skipped: UTC+12:45, 09-25 14:00 UTC",
+       testing::CHATHAM_TZ, time_word(2, 44, 30), date_word(21, 9, 26), 1632578400},
+  };
+  for (const Case& c : cases) {
+    testing::set_time_zone(c.zone);
+    EXPECT_EQ(packed_to_time(c.time, c.date), std::optional<int64_t>(c.utc)) << c.label;
+  }
+}
+
+// 1:30 on 2021-11-07 in New York comes twice; it is 06:30 UTC (EST) whatever was converted
+// before it.
+TEST_F(PackedTimeTest, RepeatedHourDoesNotDependOnEarlierConversions) {
+  testing::set_time_zone(testing::NEW_YORK_TZ);
+  const uint16_t repeated_time = time_word(1, 30, 0);
+  const uint16_t repeated_date = date_word(21, 11, 7);
+  const struct {
+    const char* label;
+    uint16_t time;
+    uint16_t date;
+  } before[] = {
+      {"after a summer start", time_word(12, 0, 0), date_word(21, 7, 4)},
+      {"after a winter start", time_word(12, 0, 0), date_word(21, 1, 15)},
+      {"after a skipped start", time_word(2, 30, 0), date_word(21, 3, 14)},
+      {"after itself", repeated_time, repeated_date},
+  };
+  for (const auto& b : before) {
+    (void)packed_to_time(b.time, b.date);
+    EXPECT_EQ(packed_to_time(repeated_time, repeated_date), std::optional<int64_t>(1636266600))
+        << b.label;
+  }
+}
+
 #ifdef _WIN32
 // The Windows C runtime has no calendar time before 1970: such a start is reported empty,
 // never as a wrong time.
