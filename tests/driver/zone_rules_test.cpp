@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/time_zones.h"
+
 namespace datmend::platform {
 namespace {
 
@@ -70,8 +72,8 @@ struct TimeCase {
   const char* label;
 };
 
-// Expected instants as the C library of a POSIX system gives them, except where it has no
-// fixed answer: a repeated hour counts as standard time here.
+// Expected instants from the zone's offsets. A time that the clock shows twice is its later
+// moment; a time that the clock skips takes the offset before the change.
 const std::vector<TimeCase> LOCAL_CASES = {
     {"EST5EDT", {2024, 3, 10, 1, 59, 59}, 1710053999, "last second before the change"},
     {"EST5EDT", {2024, 3, 10, 2, 30, 0}, 1710055800, "skipped hour: standard time"},
@@ -99,6 +101,25 @@ const std::vector<TimeCase> LOCAL_CASES = {
     {"AAA3BBB,J60/0,300/0", {2023, 3, 1, 12, 0, 0}, 1677679200, "J60 in a common year"},
     {"AAA3BBB,J60/0,300/0", {2024, 10, 26, 12, 0, 0}, 1729951200, "day 300 counts February 29"},
     {"AAA3BBB,J60/0,300/0", {2024, 10, 27, 12, 0, 0}, 1730041200, "after day 300"},
+    // Irish winter time is the daylight time, one hour behind the standard (summer) time:
+    // GMT until 2024-03-31 01:00 UTC, IST (UTC+1) until 10-27 01:00 UTC, then GMT.
+    {"IST-1GMT0,M10.5.0,M3.5.0/1", {2024, 3, 31, 0, 59, 59}, 1711846799, "Dublin, winter"},
+    {"IST-1GMT0,M10.5.0,M3.5.0/1", {2024, 3, 31, 1, 30, 0}, 1711848600, "Dublin, skipped"},
+    {"IST-1GMT0,M10.5.0,M3.5.0/1", {2024, 3, 31, 2, 0, 0}, 1711846800, "Dublin, summer"},
+    {"IST-1GMT0,M10.5.0,M3.5.0/1", {2024, 10, 27, 0, 30, 0}, 1729985400, "Dublin, still IST"},
+    {"IST-1GMT0,M10.5.0,M3.5.0/1", {2024, 10, 27, 1, 30, 0}, 1729992600, "Dublin, repeated"},
+    // UTC+12:45, from 2:45 on the last Sunday of September UTC+13:45 until 3:45 on the first
+    // Sunday of April.
+    {"<+1245>-12:45<+1345>,M9.5.0/2:45,M4.1.0/3:45",
+     {2024, 9, 29, 3, 0, 0},
+     1727532900,
+     "Chatham, skipped"},
+    {"<+1245>-12:45<+1345>,M9.5.0/2:45,M4.1.0/3:45",
+     {2024, 4, 7, 3, 44, 0},
+     1712415540,
+     "Chatham, repeated"},
+    {"EST5EDT", {2024, 3, 10, 1, 59, 60}, 1710054000, "second 60 carries into daylight time"},
+    {"EST5EDT", {2024, 11, 3, 0, 60, 0}, 1730613600, "minute 60 carries into a repeated hour"},
     {"UTC0", {2021, 0, 1, 0, 0, 0}, 1606780800, "month 0 is December before"},
     {"UTC0", {2021, 13, 1, 0, 0, 0}, 1640995200, "month 13 is January after"},
     {"UTC0", {2021, 3, 0, 24, 0, 0}, 1614556800, "day 0 and hour 24"},
@@ -127,6 +148,8 @@ TEST(ZoneRules, UtcToLocal) {
       {"AEST-10AEDT,M10.1.0,M4.1.0/3", {2024, 4, 7, 2, 0, 0}, 1712419200, "south, after"},
       {"<+1030>-10:30<+11>-11,M10.1.0,M4.1.0", {2024, 4, 7, 1, 59, 59}, 1712415599, "half, before"},
       {"<+1030>-10:30<+11>-11,M10.1.0,M4.1.0", {2024, 4, 7, 1, 30, 0}, 1712415600, "half, after"},
+      {"IST-1GMT0,M10.5.0,M3.5.0/1", {2024, 10, 27, 1, 59, 59}, 1729990799, "Dublin, before"},
+      {"IST-1GMT0,M10.5.0,M3.5.0/1", {2024, 10, 27, 1, 0, 0}, 1729990800, "Dublin, after"},
       {"UTC0", {1969, 12, 31, 23, 59, 59}, -1, "before 1970"},
       {"UTC0", {2000, 2, 29, 0, 0, 0}, 951782400, "leap day"},
   };
@@ -148,7 +171,7 @@ TEST(ZoneRules, RoundTripAcrossChanges) {
         const LocalTime local = zone_utc_to_local(rules, t);
         const int64_t back = zone_local_to_utc(rules, local);
         const int64_t save = rules.dst_offset - rules.std_offset;
-        // A repeated clock time comes back as its standard-time instant.
+        // A repeated clock time comes back as its later instant.
         if (back != t) {
           EXPECT_EQ(back, t + save) << tz << " at " << t << " " << show(local);
         }
@@ -156,6 +179,59 @@ TEST(ZoneRules, RoundTripAcrossChanges) {
     }
   }
 }
+
+#ifndef _WIN32
+// The local clock reading `seconds` after the start of `year`, as carried fields.
+LocalTime clock_in_year(int year, int64_t seconds) {
+  return {year, 1, 1, 0, 0, static_cast<int>(seconds)};
+}
+
+// The rules read here and the C library's reading of the same TZ value agree on the offset
+// at every change and around it, and so on the moment of every local time near a change,
+// the first and last seconds of every skipped and repeated stretch included.
+TEST(ZoneRules, AgreeWithTheCLibraryOnPosixValues) {
+  testing::ScopedTimeZone restore;
+  for (const char* tz : {"EST5EDT,M3.2.0,M11.1.0", "CET-1CEST,M3.5.0,M10.5.0/3",
+                         "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0", "IST-1GMT0,M10.5.0,M3.5.0/1",
+                         "<+1245>-12:45<+1345>,M9.5.0/2:45,M4.1.0/3:45",
+                         "NST3:30NDT,M3.2.0,M11.1.0", "<-03>3<-02>,M3.5.0/-2,M10.5.0/-1",
+                         "AAA3BBB,J60/0,300/0", "<+0330>-3:30<+0430>,J79/24,J263/24"}) {
+    const ZoneRules rules = *parse_posix_tz(tz);
+    testing::set_time_zone(tz);
+    int changes = 0;
+    for (int year = 1970; year < 2040; ++year) {
+      const int64_t new_year = clock_seconds({year, 1, 1, 0, 0, 0});
+      for (int64_t from = new_year; from < new_year + 365 * 86400; from += 86400) {
+        const std::optional<int32_t> first = utc_offset(from);
+        if (first == utc_offset(from + 86400)) continue;
+        // The C library's change: the first second with the new offset.
+        int64_t before = from;
+        int64_t change = from + 86400;
+        while (change - before > 1) {
+          const int64_t middle = before + (change - before) / 2;
+          (utc_offset(middle) == first ? before : change) = middle;
+        }
+        ++changes;
+        ASSERT_EQ(zone_utc_offset(rules, change - 1), *first) << tz << " at " << change;
+        ASSERT_EQ(zone_utc_offset(rules, change), *utc_offset(change)) << tz << " at " << change;
+        std::vector<int64_t> clocks;
+        for (int32_t offset : {*first, *utc_offset(change)}) {
+          for (int64_t step = -1; step <= 1; ++step) clocks.push_back(change + offset + step);
+        }
+        for (int64_t clock = change - 86400; clock < change + 86400; clock += 599) {
+          clocks.push_back(clock);
+        }
+        for (int64_t clock : clocks) {
+          const LocalTime local = clock_in_year(year, clock - new_year);
+          ASSERT_EQ(local_to_calendar(local), zone_local_to_utc(rules, local))
+              << tz << ": " << show(local);
+        }
+      }
+    }
+    EXPECT_EQ(changes, 140) << tz;
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace datmend::platform
