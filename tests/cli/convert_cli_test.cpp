@@ -614,8 +614,7 @@ void check_clock_starts(const char* zone, const std::vector<ClockStart>& starts)
                      " 0.03", 60) +
         crlf({BASIC_NAMES});
     for (const std::string& row : s.rows) expected += crlf({"\"" + row + "\"" + values});
-    char name[32];
-    std::snprintf(name, sizeof name, "F%05zu-MEND.CSV", i + 1);
+    const std::string name = "F" + std::string(5 - number.size(), '0') + number + "-MEND.CSV";
     EXPECT_EQ(read_csv(dir, name), expected)
         << zone << ", start " << s.hour << ":" << s.minute << ":" << s.second << " on " << s.month
         << "/" << s.day;
