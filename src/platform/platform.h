@@ -87,7 +87,10 @@ struct LocalTime {
 // names is then read by the zone's rules: a time that the clock shows twice (when it goes
 // back) is the later of its two moments, and a time that the clock skips (when it goes
 // forward) is read with the offset in force before the change. The answer depends on the
-// fields and the zone alone. Empty when the system cannot represent that moment.
+// fields and the zone alone. On POSIX systems the reading is exact for zones whose changes
+// lie more than two days apart, as in every zone of the time-zone database from 1950 to
+// 2049 (a week at the least); near two closer changes of a hand-written TZ value a time may
+// get its other reading. Empty when the system cannot represent that moment.
 std::optional<int64_t> local_to_calendar(const LocalTime& local);
 
 // The local zone's offset from UTC, in seconds east, at a calendar time; empty when the

@@ -209,7 +209,7 @@ std::optional<int64_t> local_to_calendar(const LocalTime& local) {
   const int64_t clock = clock_seconds(local);
   // Every offset is under 25 hours, so both moments that the clock reading can name lie
   // between these probes; a zone changes at most once between them when its changes are
-  // more than two days apart, as in every zone of the time-zone database.
+  // more than two days apart, as in every zone of the time-zone database from 1950 to 2049.
   const std::optional<int32_t> before = utc_offset(clock - CHANGE_PROBE_SECONDS);
   const std::optional<int32_t> after = utc_offset(clock + CHANGE_PROBE_SECONDS);
   if (!before || !after) return std::nullopt;
