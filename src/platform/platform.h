@@ -20,8 +20,9 @@ std::string error_text(int error_number);
 // records the no-such-file condition when it ends, as the home platform's search does.
 int last_error();
 
-// Lists the entries of `directory` whose names match `pattern` (see wildcard.h), in the
-// order the listing gives them, except that "." and ".." come first when they match.
+// Lists the entries of `directory` whose names match `pattern` (see wildcard.h): "." and
+// ".." first when they match, then the others on POSIX sorted by name_order_less (a name
+// holding "\\" is left out there), on Windows in the order the system's listing gives.
 // `directory` is the drive and directory pieces of the pattern as typed (empty: the current
 // directory). Directories are reported like files. Returns false, with `names` empty, when
 // the directory cannot be searched (it does not exist, or holds a wildcard).

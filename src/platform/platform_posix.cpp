@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -98,7 +99,8 @@ bool find_matching_entries(const std::string& directory, const std::string& patt
   bool dot_dot = false;
   while (const dirent* entry = readdir(dir)) {
     const std::string_view name = entry->d_name;
-    if (!wildcard_match(pattern, name)) continue;
+    // A "\\" in a stored name would read as a separator in the path made from it.
+    if (!wildcard_match(pattern, name) || name.find('\\') != std::string_view::npos) continue;
     if (name == ".") {
       dot = true;
     } else if (name == "..") {
@@ -108,7 +110,9 @@ bool find_matching_entries(const std::string& directory, const std::string& patt
     }
   }
   closedir(dir);
-  // The home platform reports "." and ".." before every other entry.
+  // The home platform reports "." and ".." before every other entry, and its usual file
+  // systems list the rest sorted by name.
+  std::sort(others.begin(), others.end(), name_order_less);
   if (dot) names->emplace_back(".");
   if (dot_dot) names->emplace_back("..");
   names->insert(names->end(), others.begin(), others.end());

@@ -1,4 +1,4 @@
-// The name matching of the directory search, the same on every system.
+// The name matching and the name order of the directory search, the same on every system.
 #ifndef DATMEND_PLATFORM_WILDCARD_H_
 #define DATMEND_PLATFORM_WILDCARD_H_
 
@@ -13,6 +13,11 @@ bool wildcard_match(std::string_view pattern, std::string_view name);
 
 // True when `text` holds "*" or "?".
 bool has_wildcard(std::string_view text);
+
+// The order of a sorted listing: byte by byte with "a" to "z" taken as "A" to "Z" (so "_"
+// comes after every letter), a name before the longer names it begins; names that are
+// equal so are ordered by their plain bytes ("A.DAT" before "a.dat").
+bool name_order_less(std::string_view a, std::string_view b);
 
 }  // namespace datmend::platform
 

@@ -82,6 +82,50 @@ TEST(HasWildcard, StarOrQuestionMark) {
   EXPECT_FALSE(platform::has_wildcard(""));
 }
 
+TEST(NameOrder, Pairs) {
+  struct Case {
+    const char* before;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"A.DAT", "b.DAT"},
+      {"a.dat", "B.DAT"},
+      {"b.DAT", "c.dat"},
+      // "_" lies between "Z" and "a" in plain bytes; letters compare as capitals.
+      {"c.dat", "_x.DAT"},
+      {"Z", "_"},
+      {"z", "_"},
+      {"[", "_"},
+      {"Z", "["},
+      // A name before the longer names it begins.
+      {"A", "A.DAT"},
+      {"r1", "R10"},
+      {"R1.DAT", "R10.DAT"},
+      {"", "a"},
+      // Names equal without regard to case: plain byte order.
+      {"A.DAT", "a.dat"},
+      {"A.dat", "a.DAT"},
+      {"R1.DAT", "r1.DAT"},
+      // Bytes above 127 after every ASCII character, as unsigned bytes.
+      {"~", "\xc3\x89"},
+      {"z.dat", "\xc3\xa9.dat"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(platform::name_order_less(c.before, c.after)) << c.before << " < " << c.after;
+    EXPECT_FALSE(platform::name_order_less(c.after, c.before)) << c.after << " < " << c.before;
+  }
+  for (const char* name : {"", "a.dat", "A.DAT"}) {
+    EXPECT_FALSE(platform::name_order_less(name, name)) << name;
+  }
+}
+
+TEST(NameOrder, SortsAList) {
+  std::vector<std::string> names = {"b.DAT", "_x.DAT", "a.dat", "A.DAT", "c.dat", "R10", "r1"};
+  std::sort(names.begin(), names.end(), platform::name_order_less);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"A.DAT", "a.dat", "b.DAT", "c.dat", "r1", "R10", "_x.DAT"}));
+}
+
 class FindMatchingEntries : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -127,6 +171,23 @@ TEST_F(FindMatchingEntries, DotsComeFirst) {
   EXPECT_EQ(find(".*"), (std::vector<std::string>{".", ".."}));
   EXPECT_EQ(find(".."), std::vector<std::string>{".."});
 }
+
+// The Windows build keeps the order of the system's listing.
+#ifndef _WIN32
+TEST_F(FindMatchingEntries, SortedByNameAfterTheDots) {
+  EXPECT_EQ(find("*"), (std::vector<std::string>{".", "..", "a.dat", "B.DAT", "c.txt", "sub.dat"}));
+  dir_.write("_a.dat", "5");
+  dir_.write("A.DAT", "6");
+  EXPECT_EQ(find("*.dat"),
+            (std::vector<std::string>{"A.DAT", "a.dat", "B.DAT", "sub.dat", "_a.dat"}));
+}
+
+TEST_F(FindMatchingEntries, NamesHoldingBackslashAreLeftOut) {
+  dir_.write("x\\y.dat", "7");
+  EXPECT_EQ(find("*.dat"), (std::vector<std::string>{"a.dat", "B.DAT", "sub.dat"}));
+  EXPECT_TRUE(find("x*", false).empty());
+}
+#endif
 
 TEST_F(FindMatchingEntries, DirectoriesThatCannotBeSearched) {
   const std::string cases[] = {
