@@ -2,10 +2,11 @@
 // matching of the directory search. The input is a list of arguments separated by NUL
 // bytes; the last one doubles as a file name for the match against each pattern.
 //
-// Checks: a switch either applies, asks for the usage text or ends with a message; "-f#"
-// keeps the low 16 bits of the number as read by a plain reference; join_path gives back
-// every path that split_path took apart; the name matching agrees with a plain
-// table-driven reference and stays fast on patterns full of "*".
+// Checks: a switch either applies, asks for the usage text or the version (only "-?",
+// "--help" and "--version" do) or ends with a message; "-f#" keeps the low 16 bits of the
+// number as read by a plain reference; join_path gives back every path that split_path
+// took apart; the name matching agrees with a plain table-driven reference and stays fast
+// on patterns full of "*".
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -71,7 +72,9 @@ void check_switch(std::string_view arg) {
     const datmend::SwitchAction action = datmend::apply_switch(arg, options);
     if (arg.size() < 2) std::abort();  // a lone "-" or "/" is no switch letter
     const char letter = lower(arg[1]);
-    if (action == datmend::SwitchAction::kShowUsage && letter != '?') std::abort();
+    const bool usage = letter == '?' || arg == "--help";
+    if ((action == datmend::SwitchAction::kShowUsage) != usage) std::abort();
+    if ((action == datmend::SwitchAction::kShowVersion) != (arg == "--version")) std::abort();
     if (letter == 'f' && options.only_flight != reference_flight_number(arg.substr(2))) {
       std::abort();
     }

@@ -40,10 +40,10 @@ int run_command_line(RunState& run, int argc, const char* const* argv) {
   for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
     const std::string_view arg = argv[i];
     if (is_switch(arg)) {
-      if (apply_switch(arg, run.options) == SwitchAction::kShowUsage) {
-        print_usage();
-        return 0;
-      }
+      const SwitchAction action = apply_switch(arg, run.options);
+      if (action == SwitchAction::kShowUsage) print_usage();
+      if (action == SwitchAction::kShowVersion) std::fputs(VERSION_TEXT, stdout);
+      if (action != SwitchAction::kApplied) return 0;
       continue;
     }
     // The whole list is made before its first path is used, so outputs written beside the

@@ -30,6 +30,9 @@ const char USAGE_TEXT[] =
     "Note that you can still use the -r option to get EZSave to work\n"
     "with your file in those cases.\n";
 
+// The build passes the version of the project.
+const char VERSION_TEXT[] = "datmend " DATMEND_VERSION "\n";
+
 namespace {
 
 bool is_space(char c) {
@@ -62,9 +65,18 @@ char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c -
 
 }  // namespace
 
-bool is_switch(std::string_view arg) { return !arg.empty() && (arg[0] == '-' || arg[0] == '/'); }
+bool is_switch(std::string_view arg) {
+  if (arg.empty() || (arg[0] != '-' && arg[0] != '/')) return false;
+#ifndef _WIN32
+  // "/" also begins every absolute path here; "/r" and "/f12" stay switches.
+  if (arg[0] == '/' && arg.find('/', 1) != std::string_view::npos) return false;
+#endif
+  return true;
+}
 
 SwitchAction apply_switch(std::string_view arg, Options& options) {
+  if (arg == "--help") return SwitchAction::kShowUsage;
+  if (arg == "--version") return SwitchAction::kShowVersion;
   const char letter = arg.size() >= 2 ? lower_ascii(arg[1]) : '\0';
   switch (letter) {
     case '?':

@@ -1,5 +1,6 @@
-// The command-line switches: "-" or "/" followed by a letter, in either case. Each switch
-// changes the Options for every file argument after it.
+// The command-line switches: "-" or "/" followed by a letter, in either case, and the long
+// forms "--help" and "--version". Each switch changes the Options for every file argument
+// after it.
 #ifndef DATMEND_DRIVER_SWITCHES_H_
 #define DATMEND_DRIVER_SWITCHES_H_
 
@@ -12,17 +13,24 @@ namespace datmend {
 // The usage text, 21 lines, each ending with "\n".
 extern const char USAGE_TEXT[];
 
-// True for an argument that begins with "-" or "/", whatever follows.
+// "datmend " and the program's version, ending with "\n".
+extern const char VERSION_TEXT[];
+
+// True for an argument that begins with "-" or "/", whatever follows, except on POSIX for
+// one that begins with "/" and holds another "/" later: that is an absolute path ("/x.dat"
+// stays a switch). On Windows every argument that begins with "/" is a switch.
 bool is_switch(std::string_view arg);
 
 enum class SwitchAction {
-  kApplied,    // Options changed; go on with the next argument
-  kShowUsage,  // "-?": print the usage text and end the run with status 0
+  kApplied,      // Options changed; go on with the next argument
+  kShowUsage,    // "-?" or "--help": print the usage text and end the run with status 0
+  kShowVersion,  // "--version": print VERSION_TEXT and end the run with status 0
 };
 
 // Applies one switch argument to `options`. Only the second character decides: "-rs" sets
-// only `rewrite`. "-f#" sets `only_flight` to the low 16 bits of the number that follows.
-// An unknown or missing letter, and "-f" with nothing after it, are fatal errors.
+// only `rewrite`; the long forms must match whole ("--helpx" is unknown). "-f#" sets `only_flight`
+// to the low 16 bits of the number that follows. An unknown or missing letter, and "-f" with
+// nothing after it, are fatal errors.
 SwitchAction apply_switch(std::string_view arg, Options& options);
 
 }  // namespace datmend

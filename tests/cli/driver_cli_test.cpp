@@ -132,8 +132,14 @@ TEST_F(DriverCli, SwitchErrors) {
       // The number as a separate argument: the run ends at the -f.
       {{"-f", "7"}, kFlightSwitch},
       {{"-f", "a.dat"}, kFlightSwitch},
+#ifdef _WIN32
       // An absolute path is a switch: here the letter t.
       {{"/tmp/x.dat"}, "Unknown switch /tmp/x.dat\n"},
+#endif
+      // Without a second "/" a name is a switch on every system.
+      {{"/x.DAT"}, "Unknown switch /x.DAT\n"},
+      {{"--helpx"}, "Unknown switch --helpx\n"},
+      {{"--Version"}, "Unknown switch --Version\n"},
       // Files of earlier arguments are processed first.
       {{"a.dat", "-x", "a.dat"}, "a.dat\nUnknown switch -x\n"},
       {{"a.dat", "-f"}, std::string("a.dat\n") + kFlightSwitch},
@@ -145,6 +151,8 @@ TEST_F(DriverCli, SwitchErrors) {
   }
 }
 
+// On Windows, as on the home platform, every argument that begins with "/" is a switch.
+#ifdef _WIN32
 TEST_F(DriverCli, AbsolutePathsAreSwitchesNotFiles) {
   // /srv/... is the switch -s and /root/... the switch -r: neither names a file, and
   // neither prints anything.
@@ -152,6 +160,46 @@ TEST_F(DriverCli, AbsolutePathsAreSwitchesNotFiles) {
     const CliResult result = run({arg});
     EXPECT_EQ(result.exit_status, 0) << arg;
     EXPECT_EQ(result.output, "") << arg;
+  }
+}
+#endif
+
+TEST_F(DriverCli, SlashSwitchesStillAct) {
+  make_directory("d");
+  make_directory("e");
+  dir_.write("d/x.dat", file_with_flights({7, 8}));
+  dir_.write("e/x.dat", file_with_flights({7}));
+  const CliResult csv = run({"/s", "/f7", "d/x.dat"});
+  EXPECT_EQ(csv.exit_status, 0) << csv.output;
+  EXPECT_EQ(csv.output, stdout_text("d/x.dat\n"));
+  EXPECT_EQ(csv_files("d/"), std::vector<std::string>{"F00007.CSV"});
+
+  const CliResult legacy = run({"/r", "e/x.dat"});
+  EXPECT_EQ(legacy.exit_status, 0) << legacy.output;
+  EXPECT_EQ(legacy.output, stdout_text("e/x.dat\n"));
+  EXPECT_TRUE(dir_.exists("e/x-MEND.DAT"));
+  EXPECT_EQ(csv_files("e/"), std::vector<std::string>{});
+}
+
+TEST_F(DriverCli, HelpAndVersion) {
+  dir_.write("a.DAT", good_file());
+  const std::string version = std::string("datmend ") + DATMEND_VERSION + "\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string output;
+  };
+  // Earlier files are processed; later arguments, here a missing file, are not looked at.
+  const Case cases[] = {
+      {{"--help"}, kUsage},
+      {{"--version"}, version},
+      {{"-s", "--version", "-x"}, version},
+      {{"a.DAT", "--help", "b.DAT"}, std::string("a.DAT\n") + kUsage},
+      {{"a.DAT", "--version", "b.DAT"}, "a.DAT\n" + version},
+  };
+  for (const Case& c : cases) {
+    const CliResult result = run(c.args);
+    EXPECT_EQ(result.exit_status, 0) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(result.output, stdout_text(c.output)) << ::testing::PrintToString(c.args);
   }
 }
 
@@ -298,7 +346,8 @@ TEST_F(DriverCli, PatternIsExpandedBeforeItsFirstFile) {
   EXPECT_TRUE(dir_.exists("d/a-MEND.DAT"));
 }
 
-// POSIX only: the Windows C runtime refuses paths beyond 259 characters; FIFOs.
+// POSIX only: the Windows C runtime refuses paths beyond 259 characters; absolute paths
+// that begin with "/"; the sorted listing; names holding "\\"; FIFOs.
 #ifndef _WIN32
 TEST_F(DriverCli, PathsLongerThanTheOldLimit) {
   std::string directory;
@@ -310,6 +359,71 @@ TEST_F(DriverCli, PathsLongerThanTheOldLimit) {
   const CliResult result = run({directory + "*.dat"});
   EXPECT_EQ(result.exit_status, 0) << result.output;
   EXPECT_EQ(result.output, stdout_text(directory + "x.dat\n"));
+}
+
+TEST_F(DriverCli, AbsolutePathsNameFiles) {
+  // The program runs in run/, so outputs beside the inputs are not in its directory.
+  make_directory("run");
+  make_directory("in");
+  make_directory("data");
+  dir_.write("in/a.DAT", file_with_flights({2}));
+  dir_.write("data/R1.DAT", file_with_flights({5, 6}));
+  dir_.write("data/R2.txt", good_file());
+  const std::string a = dir_.path() + "/in/a.DAT";
+  const std::string pattern = dir_.path() + "/data/r*.dat";
+  testing::CliOptions options;
+  options.working_dir = dir_.file("run");
+  options.env = {{"TZ", "UTC0"}};
+  const CliResult result = testing::run_datmend({a, "/s", pattern}, options);
+  EXPECT_EQ(result.exit_status, 0) << result.output;
+  // Printed as typed; the pattern's directory as typed, then the stored name.
+  EXPECT_EQ(result.output, a + "\n" + dir_.path() + "/data/R1.DAT\n");
+  EXPECT_EQ(csv_files("in/"), std::vector<std::string>{"F00002-MEND.CSV"});
+  EXPECT_EQ(csv_files("data/"), (std::vector<std::string>{"F00005.CSV", "F00006.CSV"}));
+  EXPECT_EQ(csv_files("run/"), std::vector<std::string>{});
+}
+
+TEST_F(DriverCli, AbsolutePathErrorsNameThePath) {
+  dir_.write("a.dat", good_file());
+  const std::string missing = dir_.path() + "/missing.dat";
+  const std::string no_dir = dir_.path() + "/nodir/*.dat";
+  struct Case {
+    std::vector<std::string> args;
+    std::string output;
+  };
+  const Case cases[] = {
+      {{missing}, "Unable to find file " + missing},
+      {{no_dir}, "Unable to find file " + no_dir},
+      {{"//"}, "Unable to find file //"},
+      {{dir_.path() + "/a.dat", missing}, dir_.path() + "/a.dat\nUnable to find file " + missing},
+  };
+  for (const Case& c : cases) {
+    const CliResult result = run(c.args);
+    EXPECT_EQ(result.exit_status, 1) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(result.output, c.output) << ::testing::PrintToString(c.args);
+  }
+}
+
+TEST_F(DriverCli, PatternListsInNameOrder) {
+  // Created out of order; "_" sorts after the letters, which sort without regard to case.
+  for (const char* name : {"b.DAT", "_x.DAT", "A.DAT", "c.dat", "d.txt"}) {
+    dir_.write(name, good_file());
+  }
+  const CliResult result = run({"*.dat"});
+  EXPECT_EQ(result.exit_status, 0) << result.output;
+  EXPECT_EQ(result.output, "A.DAT\nb.DAT\nc.dat\n_x.DAT\n");
+}
+
+TEST_F(DriverCli, NameWithBackslashIsNotListed) {
+  // As a path, "x\\y.DAT" would name y.DAT in a directory x.
+  dir_.write("x\\y.DAT", good_file());
+  dir_.write("z.DAT", good_file());
+  const CliResult all = run({"*.DAT"});
+  EXPECT_EQ(all.exit_status, 0) << all.output;
+  EXPECT_EQ(all.output, "z.DAT\n");
+  const CliResult only = run({"x*"});
+  EXPECT_EQ(only.exit_status, 1);
+  EXPECT_EQ(only.output, "Unable to find file x*");
 }
 
 TEST_F(DriverCli, FifoIsReadWithoutWaitingForAWriter) {

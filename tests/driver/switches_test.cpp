@@ -61,7 +61,7 @@ const SwitchCase kApplied[] = {
     {"-f99999999999999999999999999999999999999", false, false, 65535},
     {"-f-65537", false, false, 65535},
     {"-f-65535", false, false, 1},
-    // Paths that begin with "/" are switches too.
+    // Only the letter counts, whatever follows (is_switch decides which arguments get here).
     {"/srv/a.dat", false, true, 0},
     {"/root/a.dat", true, false, 0},
     {"/f12/x", false, false, 12},
@@ -144,13 +144,49 @@ TEST(ApplySwitch, Errors) {
 TEST(IsSwitch, FirstCharacterDecides) {
   EXPECT_TRUE(is_switch("-"));
   EXPECT_TRUE(is_switch("/"));
-  EXPECT_TRUE(is_switch("/tmp/a.dat"));
   EXPECT_TRUE(is_switch("-r"));
   EXPECT_FALSE(is_switch(""));
   EXPECT_FALSE(is_switch("a.dat"));
   EXPECT_FALSE(is_switch("\\tmp\\a.dat"));
   EXPECT_FALSE(is_switch("C:/a.dat"));
   EXPECT_FALSE(is_switch(" -r"));
+}
+
+TEST(IsSwitch, SlashAndAnotherSlash) {
+  // Switches on every system: no second "/" after the first character.
+  for (const char* arg : {"/r", "/s", "/f12", "/?", "/x.DAT", "/tmp\\a.dat", "-r/x", "--a/b"}) {
+    EXPECT_TRUE(is_switch(arg)) << arg;
+  }
+  // Absolute paths on POSIX; switches on Windows, as on the home platform.
+#ifdef _WIN32
+  const bool switch_expected = true;
+#else
+  const bool switch_expected = false;
+#endif
+  for (const char* arg : {"/tmp/a.dat", "/media/usb/*.JPI", "//", "/f12/x", "/r/"}) {
+    EXPECT_EQ(is_switch(arg), switch_expected) << arg;
+  }
+}
+
+TEST(ApplySwitch, LongFormsMatchWhole) {
+  struct Case {
+    const char* arg;
+    SwitchAction action;
+  };
+  for (const Case& c :
+       {Case{"--help", SwitchAction::kShowUsage}, Case{"--version", SwitchAction::kShowVersion}}) {
+    Options options;
+    EXPECT_EQ(apply_switch(c.arg, options), c.action) << c.arg;
+    EXPECT_FALSE(options.rewrite || options.no_suffix || options.only_flight != 0) << c.arg;
+  }
+  for (const char* arg : {"--helpx", "--HELP", "--Version", "--versio", "--", "--help=1"}) {
+    EXPECT_EQ(error_of(arg), std::string("Unknown switch ") + arg + "\n") << arg;
+  }
+}
+
+TEST(VersionText, NameVersionAndLineEnd) {
+  EXPECT_EQ(std::string(VERSION_TEXT), std::string("datmend ") + DATMEND_VERSION + "\n");
+  EXPECT_STRNE(DATMEND_VERSION, "");
 }
 
 }  // namespace
