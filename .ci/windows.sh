@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds datmend.exe and the test binary for 64-bit Windows with MinGW-w64 and runs
-# the whole suite (unit and end-to-end) under Wine through ctest.
+# Cross-builds datmend.exe and the test binary for 64-bit Windows with MinGW-w64, runs the
+# whole suite (unit and end-to-end) under Wine through ctest, and packs the program in a
+# zip (build-win/datmend-<version>-win64.zip).
 #   bash .ci/windows.sh            build and test (build folder: build-win)
 #   WIN_BUILD_DIR=dir bash .ci/windows.sh
 set -euo pipefail
@@ -92,3 +93,6 @@ fi
 
 echo "== running the tests under Wine"
 ctest --test-dir "$build" -j"$jobs" --output-on-failure --timeout 120
+
+echo "== packing the program"
+(cd "$build" && cpack -G ZIP)
