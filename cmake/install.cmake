@@ -25,9 +25,11 @@ set(CPACK_PACKAGE_NAME datmend)
 set(CPACK_PACKAGE_VENDOR datmend)
 set(CPACK_PACKAGE_CONTACT "${DATMEND_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+# Lines of at most 80 characters, as Debian's description field wants them.
 set(CPACK_PACKAGE_DESCRIPTION
-    "datmend converts the flight-data files that an aircraft engine monitor downloads
-(.DAT or .JPI) into one CSV file per flight, or into a copy in the older format.")
+    "datmend converts the flight-data files that an aircraft engine monitor
+downloads (.DAT or .JPI) into one CSV file per flight, or into a copy in the
+older format that the maker's PC program EZSave reads.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/out/")
 if(WIN32)
