@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "csv/csv_writer.h"
+#include "csv/csv_output.h"
 #include "csv/row_format.h"
 #include "flight/sample_record.h"
 

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "driver/fatal_error.h"
-#include "driver/options.h"
-#include "driver/path_pieces.h"
+#include "base/fatal_error.h"
+#include "base/options.h"
+#include "base/path_pieces.h"
 #include "driver/switches.h"
 #include "platform/wildcard.h"
 

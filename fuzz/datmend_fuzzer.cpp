@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "csv/csv_writer.h"
-#include "driver/fatal_error.h"
-#include "driver/options.h"
-#include "flight/flight_decoder.h"
+#include "base/fatal_error.h"
+#include "base/options.h"
+#include "csv/csv_output.h"
+#include "flight/flight_reader.h"
 #include "header/file_state.h"
 #include "header/header_reader.h"
 #include "legacy/legacy_rewrite.h"

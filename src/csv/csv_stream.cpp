@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "driver/fatal_error.h"
+#include "base/fatal_error.h"
 
 namespace datmend {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "csv/column_table.h"
+#include "columns/column_table.h"
 #include "flight/flight_format.h"
 
 namespace datmend {

@@ -17,8 +17,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "csv/local_clock.h"
 #include "flight/flight_format.h"
+#include "flight/local_clock.h"
 #include "flight/sample_record.h"
 
 namespace datmend {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <new>
 
-#include "driver/fatal_error.h"
+#include "base/fatal_error.h"
 #include "platform/platform.h"
 
 namespace datmend {

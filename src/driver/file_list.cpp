@@ -1,7 +1,7 @@
 #include "driver/file_list.h"
 
-#include "driver/fatal_error.h"
-#include "driver/path_pieces.h"
+#include "base/fatal_error.h"
+#include "base/path_pieces.h"
 #include "platform/platform.h"
 
 namespace datmend {

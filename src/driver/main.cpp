@@ -5,7 +5,7 @@
 #include <new>
 #include <string_view>
 
-#include "driver/fatal_error.h"
+#include "base/fatal_error.h"
 #include "driver/run.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "driver/data_file.h"
 #include "driver/file_list.h"
 #include "driver/switches.h"
-#include "flight/flight_decoder.h"
+#include "flight/flight_reader.h"
 #include "header/header_reader.h"
 #include "legacy/legacy_rewrite.h"
 

@@ -2,8 +2,8 @@
 #ifndef DATMEND_DRIVER_RUN_H_
 #define DATMEND_DRIVER_RUN_H_
 
-#include "csv/csv_writer.h"
-#include "driver/options.h"
+#include "base/options.h"
+#include "csv/csv_output.h"
 #include "header/file_state.h"
 
 namespace datmend {

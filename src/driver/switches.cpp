@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/fatal_error.h"
+#include "base/fatal_error.h"
 
 namespace datmend {
 

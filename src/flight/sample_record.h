@@ -1,5 +1,5 @@
 // The running values of one flight. Slot s of `values` holds the value of the column that
-// names it (csv/column_table.h); for the twin model a per-engine column's second-engine
+// names it (columns/column_table.h); for the twin model a per-engine column's second-engine
 // value lies ENGINE_STRIDE slots above the first engine's. All arithmetic wraps modulo 65536.
 #ifndef DATMEND_FLIGHT_SAMPLE_RECORD_H_
 #define DATMEND_FLIGHT_SAMPLE_RECORD_H_

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/fatal_error.h"
+#include "base/fatal_error.h"
 #include "header/legacy_rules.h"
 
 namespace datmend {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <span>
 
-#include "driver/fatal_error.h"
-#include "driver/path_pieces.h"
+#include "base/fatal_error.h"
+#include "base/path_pieces.h"
 #include "flight/checksum.h"
 #include "flight/flight_format.h"
 #include "flight/record_layout.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "csv/column_table.h"
-#include "csv/csv_writer.h"
+#include "columns/column_table.h"
+#include "csv/csv_output.h"
 #include "flight/flight_format.h"
 #include "platform/platform.h"
 #include "support/temp_dir.h"

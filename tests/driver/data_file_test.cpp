@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/fatal_error.h"
-#include "driver/path_pieces.h"
+#include "base/fatal_error.h"
+#include "base/path_pieces.h"
 #include "platform/platform.h"
 #include "support/temp_dir.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "driver/fatal_error.h"
+#include "base/fatal_error.h"
 
 namespace datmend {
 namespace {

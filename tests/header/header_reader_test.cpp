@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/fatal_error.h"
+#include "base/fatal_error.h"
 #include "support/data_builder.h"
 
 namespace datmend {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/fatal_error.h"
+#include "base/fatal_error.h"
 #include "header/file_state.h"
 #include "header/header_reader.h"
 #include "platform/platform.h"

@@ -1,4 +1,4 @@
-#include "csv/column_table.h"
+#include "columns/column_table.h"
 
 #include "flight/flight_format.h"
 

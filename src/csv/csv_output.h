@@ -5,8 +5,8 @@
 // Calling order for one flight: open_csv_file, write_csv_header, write_data_row for every
 // sample, patch_duration, close_csv_file. A run that ends with an error calls
 // close_csv_file last, so the flight in progress keeps what was written before the error.
-#ifndef DATMEND_CSV_CSV_WRITER_H_
-#define DATMEND_CSV_CSV_WRITER_H_
+#ifndef DATMEND_CSV_CSV_OUTPUT_H_
+#define DATMEND_CSV_CSV_OUTPUT_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -14,11 +14,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/options.h"
 #include "csv/csv_stream.h"
-#include "csv/local_clock.h"
 #include "csv/row_format.h"
-#include "driver/options.h"
 #include "flight/flight_header.h"
+#include "flight/local_clock.h"
 #include "flight/sample_record.h"
 #include "header/file_state.h"
 
@@ -76,4 +76,4 @@ void close_csv_file(CsvWriter& csv);
 
 }  // namespace datmend
 
-#endif  // DATMEND_CSV_CSV_WRITER_H_
+#endif  // DATMEND_CSV_CSV_OUTPUT_H_

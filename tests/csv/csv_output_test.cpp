@@ -1,4 +1,4 @@
-#include "csv/csv_writer.h"
+#include "csv/csv_output.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/fatal_error.h"
+#include "base/fatal_error.h"
 #include "flight/packed_time.h"
 #include "platform/platform.h"
 #include "support/temp_dir.h"

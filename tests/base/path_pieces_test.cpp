@@ -1,4 +1,4 @@
-#include "driver/path_pieces.h"
+#include "base/path_pieces.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // message and throws it as a FatalError; main() alone catches it, prints the message to
 // standard output exactly as formatted (no line end is added), flushes and closes every
 // open output and ends the run with exit status 1.
-#ifndef DATMEND_DRIVER_FATAL_ERROR_H_
-#define DATMEND_DRIVER_FATAL_ERROR_H_
+#ifndef DATMEND_BASE_FATAL_ERROR_H_
+#define DATMEND_BASE_FATAL_ERROR_H_
 
 #include <string>
 
@@ -17,4 +17,4 @@ struct FatalError {
 
 }  // namespace datmend
 
-#endif  // DATMEND_DRIVER_FATAL_ERROR_H_
+#endif  // DATMEND_BASE_FATAL_ERROR_H_

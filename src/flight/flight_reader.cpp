@@ -1,4 +1,4 @@
-#include "flight/flight_decoder.h"
+#include "flight/flight_reader.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "driver/fatal_error.h"
+#include "base/fatal_error.h"
 #include "flight/checksum.h"
 #include "flight/flight_header.h"
 #include "flight/packed_time.h"

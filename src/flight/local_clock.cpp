@@ -1,4 +1,4 @@
-#include "csv/local_clock.h"
+#include "flight/local_clock.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,8 +2,8 @@
 // pieces again. Both "/" and "\\" separate directories; "\\" is the one this program adds.
 // Outputs are placed beside their input by splitting the input's path and joining its
 // drive and directory pieces with a new name.
-#ifndef DATMEND_DRIVER_PATH_PIECES_H_
-#define DATMEND_DRIVER_PATH_PIECES_H_
+#ifndef DATMEND_BASE_PATH_PIECES_H_
+#define DATMEND_BASE_PATH_PIECES_H_
 
 #include <cstddef>
 #include <string>
@@ -34,4 +34,4 @@ std::string join_path(std::string_view drive, std::string_view directory, std::s
 
 }  // namespace datmend
 
-#endif  // DATMEND_DRIVER_PATH_PIECES_H_
+#endif  // DATMEND_BASE_PATH_PIECES_H_

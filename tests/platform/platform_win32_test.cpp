@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/path_pieces.h"
+#include "base/path_pieces.h"
 #include "driver/switches.h"
 #include "platform/platform.h"
 #include "support/cli_runner.h"

@@ -9,8 +9,8 @@
 // time-zone database has but a hand-written TZ value can (TZ='XXX0YYY-2,J100/0,J100/2:30'
 // keeps daylight time for 30 minutes); rows between two such changes print with the offset
 // in force around them.
-#ifndef DATMEND_CSV_LOCAL_CLOCK_H_
-#define DATMEND_CSV_LOCAL_CLOCK_H_
+#ifndef DATMEND_FLIGHT_LOCAL_CLOCK_H_
+#define DATMEND_FLIGHT_LOCAL_CLOCK_H_
 
 #include <cstdint>
 
@@ -53,4 +53,4 @@ inline bool local_time_of_day(LocalClock& clock, int64_t calendar_time, TimeOfDa
 
 }  // namespace datmend
 
-#endif  // DATMEND_CSV_LOCAL_CLOCK_H_
+#endif  // DATMEND_FLIGHT_LOCAL_CLOCK_H_

@@ -1,7 +1,7 @@
 // The switches of the command line. One Options serves the whole run: all clear at start,
 // changed only by switches, never reset.
-#ifndef DATMEND_DRIVER_OPTIONS_H_
-#define DATMEND_DRIVER_OPTIONS_H_
+#ifndef DATMEND_BASE_OPTIONS_H_
+#define DATMEND_BASE_OPTIONS_H_
 
 #include <cstdint>
 
@@ -15,4 +15,4 @@ struct Options {
 
 }  // namespace datmend
 
-#endif  // DATMEND_DRIVER_OPTIONS_H_
+#endif  // DATMEND_BASE_OPTIONS_H_

@@ -1,4 +1,4 @@
-#include "flight/flight_decoder.h"
+#include "flight/flight_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/fatal_error.h"
+#include "base/fatal_error.h"
 #include "flight/record_decoder.h"
 #include "flight/record_layout.h"
 #include "support/data_builder.h"

@@ -1,4 +1,4 @@
-#include "csv/csv_writer.h"
+#include "csv/csv_output.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -6,9 +6,9 @@
 #include <cstring>
 #include <utility>
 
-#include "csv/column_table.h"
-#include "driver/fatal_error.h"
-#include "driver/path_pieces.h"
+#include "base/fatal_error.h"
+#include "base/path_pieces.h"
+#include "columns/column_table.h"
 #include "flight/packed_time.h"
 #include "platform/platform.h"
 

@@ -1,12 +1,12 @@
 // The flight walk: every flight of the directory is bounds-checked and, unless "-f#" skips
 // it, decoded record by record into one CSV file. Every failure is fatal (fatal_error).
-#ifndef DATMEND_FLIGHT_FLIGHT_DECODER_H_
-#define DATMEND_FLIGHT_FLIGHT_DECODER_H_
+#ifndef DATMEND_FLIGHT_FLIGHT_READER_H_
+#define DATMEND_FLIGHT_FLIGHT_READER_H_
 
 #include <cstdint>
 
-#include "csv/csv_writer.h"
-#include "driver/options.h"
+#include "base/options.h"
+#include "csv/csv_output.h"
 #include "flight/sample_record.h"
 #include "header/file_state.h"
 
@@ -21,4 +21,4 @@ void finish_sample(SampleRecord& sample, uint32_t flags, uint16_t model);
 
 }  // namespace datmend
 
-#endif  // DATMEND_FLIGHT_FLIGHT_DECODER_H_
+#endif  // DATMEND_FLIGHT_FLIGHT_READER_H_

@@ -2,8 +2,8 @@
 // counts in tenths, which feature flags bring it and in which engine passes it appears.
 // Both the column-name row and every data row walk the table in the same order: for pass
 // 0, then (twin only) pass 1, every row in table order.
-#ifndef DATMEND_CSV_COLUMN_TABLE_H_
-#define DATMEND_CSV_COLUMN_TABLE_H_
+#ifndef DATMEND_COLUMNS_COLUMN_TABLE_H_
+#define DATMEND_COLUMNS_COLUMN_TABLE_H_
 
 #include <array>
 #include <cstdint>
@@ -47,4 +47,4 @@ int32_t column_slot(const ColumnDef& column, int pass);
 
 }  // namespace datmend
 
-#endif  // DATMEND_CSV_COLUMN_TABLE_H_
+#endif  // DATMEND_COLUMNS_COLUMN_TABLE_H_
