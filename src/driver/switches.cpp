@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/fatal_error.h"
+#include "base/text.h"
 
 namespace datmend {
 
@@ -35,10 +36,6 @@ const char VERSION_TEXT[] = "datmend " DATMEND_VERSION "\n";
 
 namespace {
 
-bool is_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // The flight number is read leniently: white space, an optional sign, then digits up to
 // the first other character. No digits give 0; a value beyond the signed 32-bit range is
 // held at the nearer end of that range before its low 16 bits are kept.
@@ -60,8 +57,6 @@ uint16_t read_flight_number(std::string_view text) {
   if (value < INT32_MIN) value = INT32_MIN;
   return static_cast<uint16_t>(static_cast<uint32_t>(value) & 0xFFFF);
 }
-
-char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/fatal_error.h"
+#include "base/text.h"
 #include "header/legacy_rules.h"
 
 namespace datmend {
@@ -16,9 +17,6 @@ constexpr size_t AIRCRAFT_NUMBER_CHARS = 15;
 constexpr size_t AIRCRAFT_NUMBER_START = 3;  // after "$U" and the character that follows
 constexpr size_t VERSION_CHARS = 3;
 constexpr size_t CHECKSUM_CHARS = 2;
-
-// The white space of C's isspace in the "C" locale.
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 
+#include "base/text.h"
+
 namespace datmend::platform {
 namespace {
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 unsigned char upper_byte(char c) {
   const auto byte = static_cast<unsigned char>(c);
@@ -25,7 +25,8 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
     if (p < pattern.size() && pattern[p] == '*') {
       star = p++;
       star_name = n;
-    } else if (p < pattern.size() && (pattern[p] == '?' || lower(pattern[p]) == lower(name[n]))) {
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || lower_ascii(pattern[p]) == lower_ascii(name[n]))) {
       ++p;
       ++n;
     } else if (star != std::string_view::npos) {
