@@ -1,7 +1,5 @@
 #include "flight/checksum.h"
 
-#include "header/file_state.h"
-
 namespace datmend {
 
 uint8_t xor_bytes(std::span<const uint8_t> bytes) {
@@ -16,11 +14,10 @@ uint8_t sum_bytes(std::span<const uint8_t> bytes) {
   return static_cast<uint8_t>(0u - sum);
 }
 
-bool verify_record_checksum(const FileState& state, std::span<const uint8_t> bytes,
-                            uint8_t checksum) {
+bool verify_record_checksum(bool older_format, std::span<const uint8_t> bytes, uint8_t checksum) {
   // The form the file should carry is tried first, so a sound record costs one pass; the
   // other form is accepted as well, which keeps mixed files readable.
-  if (state.config.firmware_version < state.legacy_threshold) {
+  if (older_format) {
     return xor_bytes(bytes) == checksum || sum_bytes(bytes) == checksum;
   }
   return sum_bytes(bytes) == checksum || xor_bytes(bytes) == checksum;

@@ -11,18 +11,15 @@
 
 namespace datmend {
 
-struct FileState;
-
 // The XOR form of a run of bytes; 0 for an empty run.
 uint8_t xor_bytes(std::span<const uint8_t> bytes);
 
 // The sum form of a run of bytes; 0 for an empty run.
 uint8_t sum_bytes(std::span<const uint8_t> bytes);
 
-// True when `checksum` equals the XOR form or the sum form of `bytes`. Reads
-// firmware_version and legacy_threshold of `state` for the order of the two tests.
-bool verify_record_checksum(const FileState& state, std::span<const uint8_t> bytes,
-                            uint8_t checksum);
+// True when `checksum` equals the XOR form or the sum form of `bytes`. A file of the older
+// format (is_older_format) tries the XOR form first, any other the sum form.
+bool verify_record_checksum(bool older_format, std::span<const uint8_t> bytes, uint8_t checksum);
 
 }  // namespace datmend
 

@@ -34,11 +34,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "header/header_format.h"
+
 namespace datmend {
 
-inline constexpr uint16_t TWIN_MODEL = 760;      // the twin-engine instrument
 inline constexpr int ENGINE_STRIDE = 24;         // second engine's slots lie this far above
-inline constexpr uint32_t MAX_FLIGHTS = 512;     // flight directory entries per file
 inline constexpr int VALUE_SLOTS = 48;           // running values of a flight
 inline constexpr int16_t INITIAL_VALUE = 240;    // start value of the slots
 inline constexpr uint16_t DEFAULT_INTERVAL = 6;  // replaces an interval outside 2..512

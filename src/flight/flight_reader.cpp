@@ -48,7 +48,7 @@ size_t decode_record(Flight& flight, std::span<const uint8_t> record) {
 
   RecordLayout layout;
   if (!read_record_layout(record, &layout)) fatal_error("Unexpected end of data record");
-  if (!verify_record_checksum(flight.state, record.first(layout.checksum_offset),
+  if (!verify_record_checksum(is_older_format(flight.state), record.first(layout.checksum_offset),
                               record[layout.checksum_offset])) {
     fatal_error("Data checksum failed");
   }
@@ -69,7 +69,7 @@ void convert_flight(const FileState& state, const Options& options, CsvWriter& c
 
   const std::span<const uint8_t, FLIGHT_HEADER_BYTES> header_bytes =
       data.first<FLIGHT_HEADER_BYTES>();
-  if (!verify_record_checksum(state, header_bytes, data[FLIGHT_HEADER_BYTES])) {
+  if (!verify_record_checksum(is_older_format(state), header_bytes, data[FLIGHT_HEADER_BYTES])) {
     fatal_error("Flight header checksum failed");
   }
   FlightHeader& header = flight.header;

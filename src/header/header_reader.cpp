@@ -30,40 +30,31 @@ int print_length(std::string_view text) {
   return text.size() > INT_MAX ? INT_MAX : static_cast<int>(text.size());
 }
 
-// Exclusive-or of the text from its second character up to, not including, `end`.
-uint8_t record_xor(std::string_view record, size_t end) {
-  uint8_t x = 0;
-  for (size_t i = 1; i < end; ++i) x ^= static_cast<uint8_t>(record[i]);
-  return x;
-}
-
-// Lowers the firmware version written in a "$C" record of the newer format, in place and
-// without changing the record's length, and writes the record's new checksum.
-void patch_config_version(FileState& state, char* text, size_t length) {
-  if (state.config.firmware_version < state.legacy_threshold) return;
-  const std::string_view record(text, length);
+// Notes where the firmware version of a "$C" record of the newer format stands, so that the
+// copy in the older format can lower it without changing the record's length.
+void note_version_site(FileState& state, const LegacyRule& rule, size_t record_start,
+                       std::string_view record) {
+  if (state.config.firmware_version < rule.threshold) return;
   const size_t comma = record.rfind(',');
   const size_t star = record.rfind('*');
   if (comma == std::string_view::npos || star == std::string_view::npos) return;
   size_t version = comma + 1;
-  while (version < length && record[version] == ' ') ++version;
+  while (version < record.size() && record[version] == ' ') ++version;
   // Only a version of exactly three characters is replaced, and only when two checksum
   // characters stand before the line end: writing two digits over one or three would
   // eat the line end or leave a stray digit behind.
   if (star < version || star - version != VERSION_CHARS) return;
-  if (length - (star + 1) != CHECKSUM_CHARS) return;
-  if (state.legacy_version_text.size() != VERSION_CHARS) return;
-
-  std::memcpy(text + version, state.legacy_version_text.data(), VERSION_CHARS);
-  const uint8_t x = record_xor(record, star);
-  static constexpr char DIGITS[] = "0123456789ABCDEF";
-  text[star + 1] = DIGITS[x >> 4];
-  text[star + 2] = DIGITS[x & 0x0F];
+  if (record.size() - (star + 1) != CHECKSUM_CHARS) return;
+  if (rule.version_text.size() != VERSION_CHARS) return;
+  // Header records lie in the file, whose size is held in 32 bits.
+  state.version_sites.push_back({static_cast<uint32_t>(record_start),
+                                 static_cast<uint32_t>(record_start + version),
+                                 static_cast<uint32_t>(record_start + star), rule.version_text});
 }
 
-void read_config(FileState& state, char* text, size_t length) {
+void read_config(FileState& state, size_t record_start, std::string_view record) {
   std::array<uint16_t, 5> values{};
-  read_header_values(values, std::string_view(text, length));
+  read_header_values(values, record);
   state.config.model = values[0];
   state.config.feature_flags = static_cast<uint32_t>(values[1]) | (uint32_t{values[2]} << 16);
   state.config.config_word = values[3];
@@ -72,7 +63,7 @@ void read_config(FileState& state, char* text, size_t length) {
   const LegacyRule rule = find_legacy_rule(state.config.model);
   state.legacy_threshold = rule.threshold;
   state.legacy_version_text.assign(rule.version_text);
-  patch_config_version(state, text, length);
+  note_version_site(state, rule, record_start, record);
 }
 
 void read_flight_entry(FileState& state, std::string_view record) {
@@ -102,6 +93,12 @@ void read_aircraft_number(FileState& state, std::string_view record) {
 
 }  // namespace
 
+uint8_t header_record_checksum(std::string_view record, size_t star) {
+  uint8_t x = 0;
+  for (size_t i = 1; i < star; ++i) x ^= static_cast<uint8_t>(record[i]);
+  return x;
+}
+
 void verify_header_checksum(std::string_view record) {
   const size_t star = record.rfind('*');
   if (star == std::string_view::npos) {
@@ -118,7 +115,7 @@ void verify_header_checksum(std::string_view record) {
   if (digits == 0) {
     fatal_error("Header checksum format error: %.*s\n", print_length(record), record.data());
   }
-  if (value != record_xor(record, star)) {
+  if (value != header_record_checksum(record, star)) {
     fatal_error("Header checksum failed: %.*s", print_length(record), record.data());
   }
 }
@@ -145,13 +142,13 @@ void read_header_values(std::span<uint16_t> values, std::string_view record) {
 }
 
 void parse_header_records(FileState& state) {
-  const std::span<uint8_t> file = state.bytes();
+  const std::span<const uint8_t> file = state.bytes();
   // Positions are 64-bit: the next record's start may lie one byte beyond a file of the
   // largest 32-bit size.
   uint64_t start = 0;
   for (;;) {
     if (start >= file.size()) fatal_error("Unexpected end of .DAT file");
-    uint8_t* const begin = file.data() + start;
+    const uint8_t* const begin = file.data() + start;
     const size_t remaining = file.size() - static_cast<size_t>(start);
     const auto* cr = static_cast<const uint8_t*>(std::memchr(begin, '\r', remaining));
     if (cr == nullptr) fatal_error("Unexpected end of .DAT file");
@@ -160,8 +157,7 @@ void parse_header_records(FileState& state) {
     if (const void* nul = std::memchr(begin, '\0', length)) {
       length = static_cast<size_t>(static_cast<const uint8_t*>(nul) - begin);
     }
-    char* const text = reinterpret_cast<char*>(begin);
-    const std::string_view record(text, length);
+    const std::string_view record(reinterpret_cast<const char*>(begin), length);
 
     verify_header_checksum(record);
     if (record.empty() || record[0] != '$') {
@@ -173,7 +169,7 @@ void parse_header_records(FileState& state) {
         read_header_values(state.a_values, record);
         break;
       case 'C':
-        read_config(state, text, length);
+        read_config(state, static_cast<size_t>(start), record);
         break;
       case 'D':
         read_flight_entry(state, record);

@@ -18,10 +18,14 @@ namespace datmend {
 
 // Checks and reads the records of the loaded file, from its first byte to "$L": fills
 // config, aircraft_number, the flight directory and the other header values, sets
-// data_start, and for a file of the newer format lowers the "$C" version text in the
-// buffer. Prints "Unrecognized header record:\n --> %s\n" for a record of another letter
-// and goes on. Reads no byte at or beyond file_size.
+// data_start, and notes where each "$C" record of the newer format holds its version
+// text. Only reads the buffer. Prints "Unrecognized header record:\n --> %s\n" for a record of
+// another letter and goes on. Reads no byte at or beyond file_size.
 void parse_header_records(FileState& state);
+
+// The checksum of a header record: the exclusive-or of its characters after the "$" up to,
+// not including, the "*" at `star`.
+uint8_t header_record_checksum(std::string_view record, size_t star);
 
 // Returns only when the record's text (from "$", without its line end) carries a well
 // formed and correct checksum after its last "*".

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "flight/flight_format.h"
+#include "header/header_format.h"
 
 namespace datmend {
 

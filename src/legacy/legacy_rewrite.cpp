@@ -8,6 +8,7 @@
 #include "flight/checksum.h"
 #include "flight/flight_format.h"
 #include "flight/record_layout.h"
+#include "legacy/config_patch.h"
 #include "platform/platform.h"
 
 namespace datmend {
@@ -22,7 +23,7 @@ bool rewrite_checksum(const FileState& state, std::span<uint8_t> file, size_t st
                       bool may_write) {
   const std::span<const uint8_t> covered = file.subspan(start, count);
   uint8_t& checksum = file[start + count];
-  if (!verify_record_checksum(state, covered, checksum)) return false;
+  if (!verify_record_checksum(is_older_format(state), covered, checksum)) return false;
   if (may_write) checksum = xor_bytes(covered);
   return true;
 }
@@ -71,12 +72,13 @@ void rewrite_checksums(FileState& state) {
 }
 
 void rewrite_legacy_file(FileState& state) {
-  if (state.config.firmware_version < state.legacy_threshold) {
+  if (is_older_format(state)) {
     std::fputs("This data file is the older version and doesn't need to be changed\n", stdout);
     return;
   }
   // Every flight is checked before anything is written, so a damaged file leaves no copy.
   rewrite_checksums(state);
+  lower_config_versions(state);
   write_legacy_copy(state, kLegacyExtension, kLegacySuffix);
 }
 

@@ -1,6 +1,6 @@
 // The "-r" mode: a copy of the data file in the older format, "<name>-MEND.DAT" beside it,
 // with every flight-header and record checksum byte in the XOR form and the "$C" version
-// already lowered by the header reader. The input file is never changed.
+// lowered. The input file is never changed.
 #ifndef DATMEND_LEGACY_LEGACY_REWRITE_H_
 #define DATMEND_LEGACY_LEGACY_REWRITE_H_
 
@@ -13,7 +13,8 @@
 namespace datmend {
 
 // Prints the older-version notice for a file that needs no change; otherwise checks every
-// flight, rewrites its checksum bytes in the buffer and writes the copy. Fatal on failure.
+// flight, rewrites its checksum bytes and the "$C" versions in the buffer and writes the
+// copy. Fatal on failure.
 void rewrite_legacy_file(FileState& state);
 
 // Checks every flight of the directory and replaces each flight-header and record checksum

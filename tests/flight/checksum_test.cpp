@@ -39,7 +39,7 @@ FileState state_for(const Version& version) {
 std::vector<int> accepted_bytes(const FileState& state, const std::vector<uint8_t>& bytes) {
   std::vector<int> accepted;
   for (int value = 0; value < 256; ++value) {
-    if (verify_record_checksum(state, bytes, static_cast<uint8_t>(value))) {
+    if (verify_record_checksum(is_older_format(state), bytes, static_cast<uint8_t>(value))) {
       accepted.push_back(value);
     }
   }
@@ -125,9 +125,10 @@ TEST(Checksum, EachFormatAcceptsTheOtherFormOnARecord) {
     const std::span<const uint8_t> covered(bytes.data(), bytes.size() - 1);
     for (const Version& version : kVersions) {
       const FileState state = state_for(version);
-      EXPECT_TRUE(verify_record_checksum(state, covered, bytes.back()))
+      EXPECT_TRUE(verify_record_checksum(is_older_format(state), covered, bytes.back()))
           << version.label << ", form " << static_cast<int>(form);
-      EXPECT_FALSE(verify_record_checksum(state, covered, static_cast<uint8_t>(bytes.back() ^ 1)))
+      EXPECT_FALSE(verify_record_checksum(is_older_format(state), covered,
+                                          static_cast<uint8_t>(bytes.back() ^ 1)))
           << version.label << ", form " << static_cast<int>(form);
     }
   }

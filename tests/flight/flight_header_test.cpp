@@ -75,7 +75,7 @@ TEST(FlightHeader, BuilderRegionReadsBack) {
     EXPECT_EQ(header.date, flight.date);
     EXPECT_EQ(header.time, flight.time);
     FileState state;
-    EXPECT_TRUE(verify_record_checksum(state, bytes, region[FLIGHT_HEADER_BYTES]));
+    EXPECT_TRUE(verify_record_checksum(is_older_format(state), bytes, region[FLIGHT_HEADER_BYTES]));
   }
 }
 

@@ -24,6 +24,7 @@ TEST(FileState, ResetClearsTheHeaderValuesAndKeepsTheLoadedFile) {
   state.data_start = 99;
   state.legacy_threshold = 140;
   state.legacy_version_text = "139";
+  state.version_sites.push_back({1, 2, 3, "139"});
 
   reset_file_state(state);
 
@@ -46,6 +47,7 @@ TEST(FileState, ResetClearsTheHeaderValuesAndKeepsTheLoadedFile) {
   EXPECT_EQ(state.data_start, 0u);
   EXPECT_EQ(state.legacy_threshold, 0);
   EXPECT_EQ(state.legacy_version_text, "");
+  EXPECT_TRUE(state.version_sites.empty());
 }
 
 }  // namespace

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "base/fatal_error.h"
 #include "support/data_builder.h"
+#include "support/fatal_message.h"
+#include "support/loaded_file.h"
 
 namespace datmend {
 namespace {
@@ -23,39 +24,22 @@ using testdata::header_record_with_checksum;
 // as leftovers of an earlier, larger file.
 FileState loaded(std::string_view bytes, std::string_view stale = {}) {
   FileState state;
-  state.buffer_capacity = static_cast<uint32_t>(bytes.size() + stale.size());
-  state.buffer = std::make_unique<uint8_t[]>(state.buffer_capacity);
-  std::copy(bytes.begin(), bytes.end(), state.buffer.get());
-  std::copy(stale.begin(), stale.end(), state.buffer.get() + bytes.size());
-  state.file_size = static_cast<uint32_t>(bytes.size());
-  reset_file_state(state);
+  testing::load_bytes(state, testing::as_bytes(bytes), testing::as_bytes(stale));
   return state;
 }
 
-std::string file_text(const FileState& state) {
-  return std::string(reinterpret_cast<const char*>(state.buffer.get()), state.file_size);
-}
+using testing::file_text;
 
 // A record line without its line end: the text that messages print.
 std::string text_of(const std::string& line) { return line.substr(0, line.find('\r')); }
 
 // The message that parsing ends with, or nothing when it returns.
 std::optional<std::string> parse_failure(FileState& state) {
-  try {
-    parse_header_records(state);
-  } catch (const FatalError& error) {
-    return error.message;
-  }
-  return std::nullopt;
+  return testing::fatal_message([&] { parse_header_records(state); });
 }
 
 std::optional<std::string> checksum_failure(std::string_view record) {
-  try {
-    verify_header_checksum(record);
-  } catch (const FatalError& error) {
-    return error.message;
-  }
-  return std::nullopt;
+  return testing::fatal_message([&] { verify_header_checksum(record); });
 }
 
 const std::string END = "$L,1*51\r\n";
@@ -247,12 +231,8 @@ TEST(HeaderReader, ReadsValues) {
   };
   for (const Case& c : cases) {
     std::vector<uint16_t> values(c.count, 0xFFFF);
-    std::optional<std::string> message;
-    try {
-      read_header_values(values, c.record);
-    } catch (const FatalError& error) {
-      message = error.message;
-    }
+    const std::optional<std::string> message =
+        testing::fatal_message([&] { read_header_values(values, c.record); });
     if (c.expected) {
       EXPECT_EQ(message, std::nullopt) << c.record;
       EXPECT_EQ(values, *c.expected) << c.record;
@@ -337,11 +317,11 @@ TEST(HeaderReader, RepeatedRecordsOverwrite) {
   EXPECT_EQ(state.config.firmware_version, 139);
   EXPECT_EQ(state.legacy_threshold, 140);
   EXPECT_EQ(state.legacy_version_text, "139");
-  // The first "$C" was of the newer format for its model and stays lowered.
-  std::string expected = bytes;
-  expected.replace(expected.find(first_config), first_config.size(),
-                   header_record("C,700,1,2,3,299"));
-  EXPECT_EQ(file_text(state), expected);
+  // The first "$C" was of the newer format for its model: its version is noted for the
+  // older-format copy, and the file is left as it was.
+  ASSERT_EQ(state.version_sites.size(), 1u);
+  EXPECT_EQ(state.version_sites[0].record_start, bytes.find(first_config));
+  EXPECT_EQ(file_text(state), bytes);
 }
 
 TEST(HeaderReader, WithoutConfigRecord) {
@@ -353,75 +333,6 @@ TEST(HeaderReader, WithoutConfigRecord) {
   EXPECT_EQ(state.config.model, 0);
   EXPECT_EQ(state.legacy_version_text, "");
   EXPECT_EQ(file_text(state), bytes);
-}
-
-TEST(HeaderReader, ConfigVersionPatch) {
-  struct Case {
-    const char* label;
-    std::string before;  // the "$C" line in the file
-    std::string after;   // the line after reading
-    uint16_t firmware_version;
-    uint16_t threshold;
-    const char* version_text;
-  };
-  const std::string hex = [] {
-    char digits[3];
-    std::snprintf(digits, sizeof digits, "%02X", testdata::header_checksum("C,700,0,0,0,300"));
-    return std::string(digits);
-  }();
-  // This record's checksum is below 16, so it can be written with one digit.
-  const std::string one_digit_body = "C,700,0,0,10a,300";
-  ASSERT_EQ(testdata::header_checksum(one_digit_body), 0x0B);
-
-  const std::vector<Case> cases = {
-      {"twin below its threshold", header_record("C,760,0,0,0,139"),
-       header_record("C,760,0,0,0,139"), 139, 140, "139"},
-      {"twin at its threshold", header_record("C,760,0,0,0,140"), header_record("C,760,0,0,0,139"),
-       140, 140, "139"},
-      {"twin above its threshold", header_record("C,760,0,0,0,300"),
-       header_record("C,760,0,0,0,139"), 300, 140, "139"},
-      {"other model below", header_record("C,700,0,0,0,299"), header_record("C,700,0,0,0,299"), 299,
-       300, "299"},
-      {"other model at", header_record("C,700,0,0,0,300"), header_record("C,700,0,0,0,299"), 300,
-       300, "299"},
-      {"model 0", header_record("C,0,0,0,0,301"), header_record("C,0,0,0,0,299"), 301, 300, "299"},
-      {"four-digit version", header_record("C,0,0,0,0,1000"), header_record("C,0,0,0,0,1000"), 1000,
-       300, "299"},
-      {"spaces before the version", header_record("C,700,0,0,0,  300"),
-       header_record("C,700,0,0,0,  299"), 300, 300, "299"},
-      {"a tab is not passed over", header_record("C,700,0,0,0,\t300"),
-       header_record("C,700,0,0,0,\t300"), 300, 300, "299"},
-      {"a space after the version", header_record("C,700,0,0,0,300 "),
-       header_record("C,700,0,0,0,300 "), 300, 300, "299"},
-      {"six values: the fifth compared, the last replaced", header_record("C,700,0,0,0,300,123"),
-       header_record("C,700,0,0,0,300,299"), 300, 300, "299"},
-      {"six values, fifth below", header_record("C,700,0,0,0,299,456"),
-       header_record("C,700,0,0,0,299,456"), 299, 300, "299"},
-      {"one-digit checksum", header_record_with_checksum(one_digit_body, "B"),
-       header_record_with_checksum(one_digit_body, "B"), 300, 300, "299"},
-      {"space and one digit", header_record_with_checksum(one_digit_body, " B"),
-       header_record("C,700,0,0,10a,299"), 300, 300, "299"},
-      {"three characters after the star", header_record_with_checksum("C,700,0,0,0,300", "0" + hex),
-       header_record_with_checksum("C,700,0,0,0,300", "0" + hex), 300, 300, "299"},
-      {"last comma after the star", header_record_with_checksum("C,700,0,0,0,300", hex + ","),
-       header_record_with_checksum("C,700,0,0,0,300", hex + ","), 300, 300, "299"},
-  };
-  for (const Case& c : cases) {
-    const std::string head = header_record("U,N1");
-    const std::string tail = header_record("D,1,7") + END + std::string("\x01\x02\r\n", 4);
-    FileState state = loaded(head + c.before + tail);
-    ASSERT_EQ(parse_failure(state), std::nullopt) << c.label;
-    EXPECT_EQ(file_text(state), head + c.after + tail) << c.label;
-    EXPECT_EQ(state.config.firmware_version, c.firmware_version) << c.label;
-    EXPECT_EQ(state.legacy_threshold, c.threshold) << c.label;
-    EXPECT_EQ(state.legacy_version_text, c.version_text) << c.label;
-    EXPECT_EQ(state.flight_count, 1u) << c.label;
-    EXPECT_EQ(state.data_start, head.size() + c.before.size() + tail.size() - 4) << c.label;
-
-    // The result reads again without error.
-    FileState again = loaded(file_text(state));
-    EXPECT_EQ(parse_failure(again), std::nullopt) << c.label;
-  }
 }
 
 TEST(HeaderReader, StaleBytesBeyondTheFileAreNeverRead) {
