@@ -10,7 +10,7 @@ namespace datmend {
 namespace {
 
 // Sizes are held in 32 bits and printed as a signed number.
-constexpr uint64_t kTooLarge = uint64_t{1} << 31;
+constexpr uint64_t TOO_LARGE_BYTES = uint64_t{1} << 31;
 
 }  // namespace
 
@@ -26,7 +26,7 @@ void load_data_file(FileState& state, const std::string& path) {
   if (!platform::file_size(file, &size, &error)) {
     fatal_error("Unable to get file size %s", path.c_str());
   }
-  if (size >= kTooLarge) fatal_error("File too large %s", path.c_str());
+  if (size >= TOO_LARGE_BYTES) fatal_error("File too large %s", path.c_str());
   if (state.buffer_capacity < size) {
     // The old contents are not needed: release them first, so that the run never holds
     // two buffers at once.

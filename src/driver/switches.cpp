@@ -47,10 +47,10 @@ uint16_t read_flight_number(std::string_view text) {
     negative = text[i] == '-';
     ++i;
   }
-  constexpr int64_t kLimit = int64_t{1} << 31;  // magnitude of INT32_MIN
+  constexpr int64_t INT32_MIN_MAGNITUDE = int64_t{1} << 31;  // magnitude of INT32_MIN
   int64_t magnitude = 0;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    if (magnitude <= kLimit) magnitude = magnitude * 10 + (text[i] - '0');
+    if (magnitude <= INT32_MIN_MAGNITUDE) magnitude = magnitude * 10 + (text[i] - '0');
   }
   int64_t value = negative ? -magnitude : magnitude;
   if (value > INT32_MAX) value = INT32_MAX;

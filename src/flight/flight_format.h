@@ -45,14 +45,15 @@ inline constexpr uint16_t DEFAULT_INTERVAL = 6;  // replaces an interval outside
 inline constexpr uint16_t MIN_INTERVAL = 2;
 inline constexpr uint16_t MAX_INTERVAL = 512;
 
-inline constexpr size_t FLIGHT_HEADER_BYTES = 14;  // covered by the checksum at offset 14
-inline constexpr size_t FLIGHT_HEADER_SIZE = 15;   // header bytes and checksum
+// The seven words of the flight header, which its checksum byte at offset 14 covers, and
+// the whole header with that byte.
+inline constexpr size_t FLIGHT_HEADER_COVERED_BYTES = 14;
+inline constexpr size_t FLIGHT_HEADER_TOTAL_BYTES = 15;
 inline constexpr uint32_t MIN_FLIGHT_WORDS = 7;
 inline constexpr size_t RECORD_FIXED_BYTES = 3;  // decode flags, sign presence, repeat
 inline constexpr size_t FIELD_FLAG_BYTES = 6;
 inline constexpr size_t SCALE_FLAG_BYTES = 2;
 inline constexpr size_t SIGN_FLAG_BYTES = 6;
-inline constexpr int SCALE_SLOTS_PER_BYTE = 8;
 inline constexpr int SCALE_BYTE_STRIDE = 24;  // scale-flag byte j covers slots 24j..24j+7
 
 inline constexpr uint32_t RPM_FLAG = 0x04000000;  // feature bit 26: slot 42 merges into 41

@@ -2,7 +2,7 @@
 
 namespace datmend {
 
-FlightHeader read_flight_header(std::span<const uint8_t, FLIGHT_HEADER_BYTES> bytes) {
+FlightHeader read_flight_header(std::span<const uint8_t, FLIGHT_HEADER_COVERED_BYTES> bytes) {
   const uint8_t* p = bytes.data();
   FlightHeader header;
   header.flight_number = read_be16(p);

@@ -20,7 +20,7 @@ struct FlightHeader {
 };
 
 // Reads the 14 header bytes (without the checksum byte).
-FlightHeader read_flight_header(std::span<const uint8_t, FLIGHT_HEADER_BYTES> bytes);
+FlightHeader read_flight_header(std::span<const uint8_t, FLIGHT_HEADER_COVERED_BYTES> bytes);
 
 }  // namespace datmend
 

@@ -67,9 +67,10 @@ void convert_flight(const FileState& state, const Options& options, CsvWriter& c
   Flight flight{state, csv, {}, {}, 0};
   reset_sample(flight.sample, state.config.model);
 
-  const std::span<const uint8_t, FLIGHT_HEADER_BYTES> header_bytes =
-      data.first<FLIGHT_HEADER_BYTES>();
-  if (!verify_record_checksum(is_older_format(state), header_bytes, data[FLIGHT_HEADER_BYTES])) {
+  const std::span<const uint8_t, FLIGHT_HEADER_COVERED_BYTES> header_bytes =
+      data.first<FLIGHT_HEADER_COVERED_BYTES>();
+  if (!verify_record_checksum(is_older_format(state), header_bytes,
+                              data[FLIGHT_HEADER_COVERED_BYTES])) {
     fatal_error("Flight header checksum failed");
   }
   FlightHeader& header = flight.header;
@@ -93,7 +94,7 @@ void convert_flight(const FileState& state, const Options& options, CsvWriter& c
   write_csv_header(csv, state, header);
   const std::span<const uint8_t> region = data.first(2 * size_t{entry.length_words});
   // A rest of one to three bytes cannot hold a record and is ignored.
-  for (size_t pos = FLIGHT_HEADER_SIZE; pos + RECORD_FIXED_BYTES < region.size();) {
+  for (size_t pos = FLIGHT_HEADER_TOTAL_BYTES; pos + RECORD_FIXED_BYTES < region.size();) {
     pos += decode_record(flight, region.subspan(pos));
   }
   patch_duration(csv, header, flight.row_time - header.interval);

@@ -24,8 +24,6 @@ bool read_record_layout(std::span<const uint8_t> record, RecordLayout* layout) {
   *layout = RecordLayout{};
   const uint8_t decode_flags = record[0];
   const uint8_t sign_presence = record[1];
-  layout->decode_flags = decode_flags;
-  layout->sign_presence = sign_presence;
   layout->repeat_count = record[2];
 
   // The presence bits say how many flag bytes follow, so one test covers them all before

@@ -13,8 +13,6 @@
 namespace datmend {
 
 struct RecordLayout {
-  uint8_t decode_flags = 0;
-  uint8_t sign_presence = 0;
   uint8_t repeat_count = 0;
   std::array<uint8_t, FIELD_FLAG_BYTES> field_flags{};  // absent bytes are 0
   std::array<uint8_t, SCALE_FLAG_BYTES> scale_flags{};

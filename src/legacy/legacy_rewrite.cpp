@@ -14,8 +14,8 @@
 namespace datmend {
 namespace {
 
-constexpr const char* kLegacyExtension = ".DAT";
-constexpr const char* kLegacySuffix = "-MEND";
+constexpr const char* LEGACY_EXTENSION = ".DAT";
+constexpr const char* LEGACY_SUFFIX = "-MEND";
 
 // Checks the checksum byte that follows the `count` bytes at `start` and, when it may,
 // replaces it with the XOR form of those bytes.
@@ -31,7 +31,7 @@ bool rewrite_checksum(const FileState& state, std::span<uint8_t> file, size_t st
 // Rewrites the checksums of the records of one region. Only the flag bytes are read: the
 // values themselves do not matter for where each checksum byte lies.
 void rewrite_records(const FileState& state, std::span<uint8_t> region) {
-  size_t record = FLIGHT_HEADER_SIZE;
+  size_t record = FLIGHT_HEADER_TOTAL_BYTES;
   while (record + RECORD_FIXED_BYTES < region.size()) {
     RecordLayout layout;
     if (!read_record_layout(region.subspan(record), &layout)) {
@@ -61,8 +61,8 @@ void rewrite_checksums(FileState& state) {
     // A flight of exactly seven words has its header checksum byte just past its region:
     // the first byte of the next flight, or of whatever follows the last one. It is
     // checked but never replaced, so the next flight's header stays as it was.
-    const bool checksum_inside = FLIGHT_HEADER_BYTES < region.size();
-    if (!rewrite_checksum(state, file, static_cast<size_t>(position), FLIGHT_HEADER_BYTES,
+    const bool checksum_inside = FLIGHT_HEADER_COVERED_BYTES < region.size();
+    if (!rewrite_checksum(state, file, static_cast<size_t>(position), FLIGHT_HEADER_COVERED_BYTES,
                           checksum_inside)) {
       fatal_error("Flight header checksum failed");
     }
@@ -79,7 +79,7 @@ void rewrite_legacy_file(FileState& state) {
   // Every flight is checked before anything is written, so a damaged file leaves no copy.
   rewrite_checksums(state);
   lower_config_versions(state);
-  write_legacy_copy(state, kLegacyExtension, kLegacySuffix);
+  write_legacy_copy(state, LEGACY_EXTENSION, LEGACY_SUFFIX);
 }
 
 void write_legacy_copy(const FileState& state, const char* extension, const char* suffix) {

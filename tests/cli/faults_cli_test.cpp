@@ -147,14 +147,14 @@ TEST(FaultsCli, CsvWriteFailsPartWay) {
   const GoodRun good = good_run(input, {"IN.DAT"});
   const std::string first = good_file(good, "F00001-MEND.CSV");
   const std::string second = good_file(good, "F00002-MEND.CSV");
-  constexpr uint64_t kLimit = 64 * 1024;
-  ASSERT_LT(first.size(), kLimit);
-  ASSERT_GT(second.size(), 4 * kLimit);
+  constexpr uint64_t INT32_MIN_MAGNITUDE = 64 * 1024;
+  ASSERT_LT(first.size(), INT32_MIN_MAGNITUDE);
+  ASSERT_GT(second.size(), 4 * INT32_MIN_MAGNITUDE);
 
   TempDir dir;
   dir.write("IN.DAT", input);
   CliOptions options = in_dir(dir);
-  options.file_size_limit = kLimit;
+  options.file_size_limit = INT32_MIN_MAGNITUDE;
   const CliResult result = testing::run_datmend({"IN.DAT"}, options);
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.output, "IN.DAT\nError writing output file.\nFile too large");
@@ -167,7 +167,7 @@ TEST(FaultsCli, CsvWriteFailsPartWay) {
   unpatched.replace(duration, 15, "\"Duration  0.00");
   const std::string partial = dir.read("F00002-MEND.CSV");
   EXPECT_GT(partial.size(), first.size());
-  EXPECT_LE(partial.size(), kLimit);
+  EXPECT_LE(partial.size(), INT32_MIN_MAGNITUDE);
   // Not EXPECT_EQ: a failure would print a quarter of a megabyte.
   EXPECT_TRUE(partial == unpatched.substr(0, partial.size())) << partial.substr(0, 400);
   EXPECT_EQ(dir.read_bytes("IN.DAT"), input);

@@ -13,7 +13,7 @@
 namespace datmend {
 namespace {
 
-using Bytes = std::array<uint8_t, FLIGHT_HEADER_BYTES>;
+using Bytes = std::array<uint8_t, FLIGHT_HEADER_COVERED_BYTES>;
 
 TEST(FlightHeader, FieldsFromBytes) {
   struct Case {
@@ -65,8 +65,9 @@ TEST(FlightHeader, BuilderRegionReadsBack) {
        {testdata::ChecksumForm::kXor, testdata::ChecksumForm::kSum}) {
     flight.form = form;
     const std::vector<uint8_t> region = testdata::encode_flight(flight);
-    ASSERT_GE(region.size(), FLIGHT_HEADER_SIZE);
-    const std::span<const uint8_t, FLIGHT_HEADER_BYTES> bytes(region.data(), FLIGHT_HEADER_BYTES);
+    ASSERT_GE(region.size(), FLIGHT_HEADER_TOTAL_BYTES);
+    const std::span<const uint8_t, FLIGHT_HEADER_COVERED_BYTES> bytes(region.data(),
+                                                                      FLIGHT_HEADER_COVERED_BYTES);
     const FlightHeader header = read_flight_header(bytes);
     EXPECT_EQ(header.flight_number, 513);
     EXPECT_EQ(header.flags, 0xC803FFFDu);
@@ -75,7 +76,8 @@ TEST(FlightHeader, BuilderRegionReadsBack) {
     EXPECT_EQ(header.date, flight.date);
     EXPECT_EQ(header.time, flight.time);
     FileState state;
-    EXPECT_TRUE(verify_record_checksum(is_older_format(state), bytes, region[FLIGHT_HEADER_BYTES]));
+    EXPECT_TRUE(
+        verify_record_checksum(is_older_format(state), bytes, region[FLIGHT_HEADER_COVERED_BYTES]));
   }
 }
 
