@@ -75,7 +75,7 @@ void write_flights(benchmark::State& state, uint16_t model, bool to_file) {
   file.config.model = model;
   file.config.feature_flags = kMostColumns;
   Options options;
-  CsvWriter csv;
+  CsvOutput csv;
   csv.discard_output = !to_file;
   csv.fixed_now = kStart;
   FlightHeader header;
@@ -86,16 +86,17 @@ void write_flights(benchmark::State& state, uint16_t model, bool to_file) {
   const int64_t rows = state.range(0);
   uint64_t bytes = 0;
   for (auto _ : state) {
-    open_csv_file(csv, file, options, header.flight_number);
+    begin_file(csv, file, options);
+    open_csv_file(csv, header.flight_number);
     write_csv_header(csv, file, header);
     for (int64_t r = 0; r < rows; ++r) {
       write_data_row(csv, kStart + 6 * r, samples[static_cast<size_t>(r) % samples.size()]);
     }
-    bytes += stream_position(csv.csv_file);
-    patch_duration(csv, header, kStart + 6 * (rows - 1));
+    bytes += stream_position(csv.stream);
+    patch_duration(csv, kStart, kStart + 6 * (rows - 1));
     close_csv_file(csv);
   }
-  if (to_file) std::remove(csv.csv_path.c_str());
+  if (to_file) std::remove(csv.path.c_str());
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
   state.SetItemsProcessed(state.iterations() * rows);
 }

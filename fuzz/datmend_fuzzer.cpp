@@ -1,7 +1,7 @@
 // Runs the whole per-file pipeline in memory on arbitrary bytes: the header records, the
-// flight walk with every CSV row formatted and dropped, and the checksum walk of "-r" on a
-// fresh copy of the bytes. No file is read or written, and neither the date nor the
-// machine's time zone changes the outcome.
+// conversion loop with every CSV row formatted and dropped, and the checksum walk and
+// "$C" patch of "-r" on a fresh copy of the bytes. No file is read or written, and neither the date
+// nor the machine's time zone changes the outcome.
 //
 // The first input byte chooses the switches, the rest is the data file:
 //   bit 0     no_suffix
@@ -18,12 +18,13 @@
 
 #include "base/fatal_error.h"
 #include "base/options.h"
-#include "csv/csv_output.h"
-#include "flight/flight_reader.h"
+#include "convert/convert_flights.h"
 #include "header/file_state.h"
 #include "header/header_reader.h"
+#include "legacy/config_patch.h"
 #include "legacy/legacy_rewrite.h"
 #include "platform/platform.h"
+#include "support/loaded_file.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -74,13 +75,8 @@ void check_message(const FatalError& error) {
 }
 
 void load(FileState& state, const uint8_t* data, size_t size) {
-  state.input_path = "fuzz/F.DAT";
-  const size_t capacity = size + kStaleBytes;
-  state.buffer.reset(new uint8_t[capacity]);
-  state.buffer_capacity = static_cast<uint32_t>(capacity);
-  if (size != 0) std::memcpy(state.buffer.get(), data, size);
-  std::memset(state.buffer.get() + size, 'S', kStaleBytes);
-  state.file_size = static_cast<uint32_t>(size);
+  static const std::vector<uint8_t> stale(kStaleBytes, 'S');
+  datmend::testing::load_bytes(state, {data, size}, stale, "fuzz/F.DAT");
 #ifdef DATMEND_FUZZ_POISON
   ASAN_POISON_MEMORY_REGION(state.buffer.get() + size, kStaleBytes);
 #endif
@@ -109,19 +105,19 @@ datmend::Options options_from(uint8_t control, const FileState& state) {
 }
 
 void convert(const FileState& state, const datmend::Options& options) {
-  datmend::CsvWriter csv;
-  csv.discard_output = true;
-  csv.fixed_now = kFixedNow;
+  datmend::Outputs outputs;
+  outputs.csv.discard_output = true;
+  outputs.csv.fixed_now = kFixedNow;
   try {
-    datmend::convert_flights(state, options, csv);
+    datmend::convert_flights(state, options, outputs);
   } catch (const FatalError& error) {
     check_message(error);
   }
-  datmend::close_csv_file(csv);
+  datmend::finish_after_error(outputs);
 }
 
-// The checksum walk of "-r". When it passes, every checksum is in the XOR form, so a
-// second walk must pass too and change nothing.
+// The checksum walk and the "$C" patch of "-r". When they pass, every checksum is in the
+// XOR form and every version lowered, so a second pass must pass too and change nothing.
 void rewrite(FileState& state) {
   try {
     datmend::rewrite_checksums(state);
@@ -129,12 +125,14 @@ void rewrite(FileState& state) {
     check_message(error);
     return;
   }
+  datmend::lower_config_versions(state);
   const std::vector<uint8_t> once(state.bytes().begin(), state.bytes().end());
   try {
     datmend::rewrite_checksums(state);
   } catch (const FatalError&) {
     std::abort();
   }
+  datmend::lower_config_versions(state);
   if (!once.empty() && std::memcmp(once.data(), state.buffer.get(), once.size()) != 0) {
     std::abort();
   }
@@ -164,7 +162,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   FileState state;
   load(state, data, size);
-  datmend::reset_file_state(state);
   try {
     datmend::parse_header_records(state);
   } catch (const FatalError& error) {
@@ -173,19 +170,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (state.data_start > state.file_size + 1) std::abort();
-  const std::vector<uint8_t> after_header(state.bytes().begin(), state.bytes().end());
 
   const datmend::Options options = options_from(control, state);
   convert(state, options);
-  // The conversion only reads the buffer.
-  if (!after_header.empty() &&
-      std::memcmp(after_header.data(), state.buffer.get(), after_header.size()) != 0) {
-    std::abort();
-  }
+  // Reading the header and converting only read the buffer.
+  if (size != 0 && std::memcmp(data, state.buffer.get(), size) != 0) std::abort();
 
-  // A fresh copy of the bytes as the header reader left them, for the legacy walk.
+  // A fresh copy of the bytes with the header values read, for the legacy walk.
+  const datmend::HeaderValues header = state;
   release(state);
-  load(state, after_header.data(), after_header.size());
+  load(state, data, size);
+  static_cast<datmend::HeaderValues&>(state) = header;
   rewrite(state);
   release(state);
   return 0;

@@ -2,9 +2,11 @@
 // column-name row and one row per sample. Every line ends with CR LF on every system, and
 // byte positions count the CR bytes. At most one CSV file is open at a time.
 //
-// Calling order for one flight: open_csv_file, write_csv_header, write_data_row for every
-// sample, patch_duration, close_csv_file. A run that ends with an error calls
-// close_csv_file last, so the flight in progress keeps what was written before the error.
+// Calling order: begin_file once per data file; for each flight open_csv_file,
+// write_csv_header, write_data_row for every row, patch_duration, close_csv_file. A run
+// that ends with an error calls close_csv_file last, so the flight in progress keeps what
+// was written before the error. Rows are formatted into the stream's buffer; only the
+// stream and open_csv_file touch files.
 #ifndef DATMEND_CSV_CSV_OUTPUT_H_
 #define DATMEND_CSV_CSV_OUTPUT_H_
 
@@ -15,6 +17,7 @@
 #include <string_view>
 
 #include "base/options.h"
+#include "columns/row_plan.h"
 #include "csv/csv_stream.h"
 #include "csv/row_format.h"
 #include "flight/flight_header.h"
@@ -27,52 +30,69 @@ namespace datmend {
 // The longest line the column table allows is under 512 bytes.
 inline constexpr size_t MAX_LINE_BYTES = 512;
 
-struct CsvWriter {
-  CsvStream csv_file;  // the CSV file of the current flight; active while one is open
-  std::string csv_path;
-  int32_t duration_pos = 0;  // where line 6 begins
+struct CsvOutput {
+  CsvStream stream;           // the current flight's file; active while one is open
+  std::string path;           // the current flight's file
+  uint64_t duration_pos = 0;  // where line 6 begins
+  uint32_t duration_line_bytes = 0;
   // Formatting only: rows are formatted into the buffer and dropped instead of written,
   // and no file is created (for fuzzing the whole pipeline in memory).
   bool discard_output = false;
   // The calendar time line 1 shows; the current time when empty.
   std::optional<int64_t> fixed_now;
 
-  // The drive and directory of the CSV files, joined for prefix_input_path.
-  std::string prefix_input_path;
-  std::string path_prefix;
+  // The data file being converted, set by begin_file.
+  std::string directory;  // the input's drive and directory, joined
+  bool no_suffix = false;
+  RowPlan row_plan;
   // The current flight, set by write_csv_header.
   uint16_t flight_number = 0;
-  uint32_t duration_line_bytes = 0;
-  RowPlan row_plan;
-  RowMemo row_memo;
+  RowMemo row_memo;  // the last row of the current flight
   LocalClock clock;
 };
 
-// Creates the flight's CSV file, "F%05d%s.CSV" beside the input, and makes it csv_file.
-// A file of that name is replaced. Fatal when the system refuses the path.
-void open_csv_file(CsvWriter& csv, const FileState& state, const Options& options,
-                   uint16_t flight_number);
+// The steps of the conversion loop.
 
-// Writes lines 1 to 7 and sets duration_pos; plans the data rows from the file's model and
-// "$C" feature flags (the column-name row follows the header's own flags).
-void write_csv_header(CsvWriter& csv, const FileState& state, const FlightHeader& header);
+// A data file's conversion begins: its CSV files go beside it, and its data rows follow
+// the model and the "$C" feature flags.
+void begin_file(CsvOutput& csv, const FileState& state, const Options& options);
+
+// open_csv_file and write_csv_header.
+void begin_flight(CsvOutput& csv, const FileState& state, const FlightHeader& header);
+
+// patch_duration and close_csv_file: the flight's file is complete.
+void end_flight(CsvOutput& csv, int64_t start_time, int64_t last_row_time);
+
+// The run ends with an error: close_csv_file, so the flight in progress keeps what was
+// written before the error. Never ends the run itself.
+void finish_after_error(CsvOutput& csv);
+
+// The file operations, in the order of one flight.
+
+// Creates the flight's CSV file, "F%05d%s.CSV" in `directory`, and makes it the stream's
+// file. A file of that name is replaced. Fatal when the system refuses the path.
+void open_csv_file(CsvOutput& csv, uint16_t flight_number);
+
+// Writes lines 1 to 7 and sets duration_pos; the column-name row follows the header's own
+// flags.
+void write_csv_header(CsvOutput& csv, const FileState& state, const FlightHeader& header);
 
 // Writes one data row for a sample at `row_time` (seconds since 1970, UTC). Does nothing
 // when no file is open.
-void write_data_row(CsvWriter& csv, int64_t row_time, const SampleRecord& sample);
+void write_data_row(CsvOutput& csv, int64_t row_time, const SampleRecord& sample);
 
 // Writes a text; every "\n" in it is stored as CR LF. Does nothing when no file is open.
-void write_csv_line(CsvWriter& csv, std::string_view text);
+void write_csv_line(CsvOutput& csv, std::string_view text);
 
 // Overwrites the duration placeholder of line 6 with the flight's length in hours (a
 // flight that ends before it starts, one without rows, keeps " 0.00") and writes out
 // everything buffered; a failed write is fatal. Does nothing when no file is open.
-void patch_duration(CsvWriter& csv, const FlightHeader& header, int64_t last_row_time);
+void patch_duration(CsvOutput& csv, int64_t start_time, int64_t last_row_time);
 
 // Writes out what is still buffered and closes the CSV file; does nothing when none is
 // open. Never ends the run, since it is also the last step of a run that ends with an
 // error; the write errors of a flight's normal end are reported by patch_duration.
-void close_csv_file(CsvWriter& csv);
+void close_csv_file(CsvOutput& csv);
 
 }  // namespace datmend
 

@@ -10,12 +10,12 @@
 
 namespace {
 
-// Prints the message exactly as formatted, then finishes the CSV file in progress so that
-// the rows written before the error stay on disk.
+// Prints the message exactly as formatted, then finishes the outputs in progress so that
+// what was written before the error stays on disk.
 int end_with_error(datmend::RunState& run, std::string_view message) {
   std::fwrite(message.data(), 1, message.size(), stdout);
   try {
-    datmend::close_csv_file(run.csv);
+    datmend::finish_after_error(run.outputs);
   } catch (const datmend::FatalError&) {
     // The run already ends with the first error's message; a second failure while
     // finishing the file has nothing to add to it.

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "convert/convert_flights.h"
 #include "driver/data_file.h"
 #include "driver/file_list.h"
 #include "driver/switches.h"
-#include "flight/flight_reader.h"
 #include "header/header_reader.h"
 #include "legacy/legacy_rewrite.h"
 
@@ -26,7 +26,7 @@ void process_path(RunState& run, const std::string& path) {
   if (run.options.rewrite) {
     rewrite_legacy_file(run.file);
   } else {
-    convert_flights(run.file, run.options, run.csv);
+    convert_flights(run.file, run.options, run.outputs);
   }
 }
 

@@ -3,7 +3,7 @@
 #define DATMEND_DRIVER_RUN_H_
 
 #include "base/options.h"
-#include "csv/csv_output.h"
+#include "convert/outputs.h"
 #include "header/file_state.h"
 
 namespace datmend {
@@ -12,7 +12,7 @@ namespace datmend {
 struct RunState {
   Options options;
   FileState file;
-  CsvWriter csv;
+  Outputs outputs;
 };
 
 // Takes the arguments after argv[0] strictly from left to right: a switch changes

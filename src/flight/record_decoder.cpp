@@ -1,5 +1,6 @@
 #include "flight/record_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -35,6 +36,16 @@ void store_bits(std::array<uint8_t, N>& bytes, uint64_t bits) {
 int16_t add_wrapped(int16_t value, uint32_t amount, uint32_t subtract) {
   const uint32_t signed_amount = (amount ^ (0u - subtract)) + subtract;
   return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint16_t>(value) + signed_amount));
+}
+
+constexpr int MAX_CYLINDERS = 9;
+constexpr int FIRST_CYLINDER_BIT = 2;
+constexpr int E_SLOTS_PER_ENGINE = 6;
+constexpr int HIGH_E_SLOT_BASE = 18;  // E7 to E9 lie in slots 24 to 26, for either engine
+
+// The cylinder count: the run of set feature bits from bit 2 upward, at most 9 long.
+int cylinder_count(uint32_t flags) {
+  return std::countr_one((flags >> FIRST_CYLINDER_BIT) & ((1u << MAX_CYLINDERS) - 1));
 }
 
 }  // namespace
@@ -85,6 +96,39 @@ void apply_record(SampleRecord& sample, std::span<const uint8_t> record, const R
     if (high != 0) na &= ~(uint64_t{1} << RPM_SLOT);
   }
   store_bits(sample.na_bits, na);
+}
+
+void finish_sample(SampleRecord& sample, uint32_t flags, uint16_t model) {
+  const int cylinders = cylinder_count(flags);
+  const int engines = model == TWIN_MODEL ? 2 : 1;
+  // Cylinders 1 to 6 are the engine's own E slots, 7 to 9 slots 24 to 26 for either engine.
+  // Both runs start on a byte of na_bits, so each is one mask of available slots.
+  static_assert(ENGINE_STRIDE % 8 == 0 && (HIGH_E_SLOT_BASE + E_SLOTS_PER_ENGINE) % 8 == 0);
+  const unsigned own_mask = (1u << std::min(cylinders, E_SLOTS_PER_ENGINE)) - 1;
+  const unsigned high_mask = (1u << std::max(cylinders - E_SLOTS_PER_ENGINE, 0)) - 1;
+  constexpr int high_first = HIGH_E_SLOT_BASE + E_SLOTS_PER_ENGINE;
+  for (int engine = 0; engine < engines; ++engine) {
+    // The maximum starts at -1, so no available value gives -1 - 32767 = -32768.
+    int high = -1;
+    int low = INT16_MAX;
+    auto take = [&](int first, unsigned available) {
+      for (; available != 0; available &= available - 1) {
+        const int value = sample.values[first + std::countr_zero(available)];
+        low = std::min(low, value);
+        high = std::max(high, value);
+      }
+    };
+    const int first = ENGINE_STRIDE * engine;
+    take(first, ~unsigned{sample.na_bits[first / 8]} & own_mask);
+    take(high_first, ~unsigned{sample.na_bits[high_first / 8]} & high_mask);
+    sample.dif[engine] = static_cast<int16_t>(high - low);
+  }
+  if (flags & RPM_FLAG) {
+    const uint32_t rpm = static_cast<uint16_t>(sample.values[RPM_SLOT]) +
+                         (uint32_t{static_cast<uint16_t>(sample.values[RPM_HIGH_SLOT])} << 8);
+    sample.values[RPM_SLOT] = static_cast<int16_t>(static_cast<uint16_t>(rpm));
+    sample.values[RPM_HIGH_SLOT] = 0;
+  }
 }
 
 }  // namespace datmend

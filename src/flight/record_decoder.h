@@ -19,6 +19,10 @@ namespace datmend {
 void apply_record(SampleRecord& sample, std::span<const uint8_t> record, const RecordLayout& layout,
                   uint16_t model);
 
+// After a record's values are applied: computes each engine's dif over the first cylinder
+// count E slots and, with feature bit 26, merges the RPM high byte (slot 42) into slot 41.
+void finish_sample(SampleRecord& sample, uint32_t flags, uint16_t model);
+
 }  // namespace datmend
 
 #endif  // DATMEND_FLIGHT_RECORD_DECODER_H_

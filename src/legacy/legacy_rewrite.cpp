@@ -6,8 +6,7 @@
 #include "base/fatal_error.h"
 #include "base/path_pieces.h"
 #include "flight/checksum.h"
-#include "flight/flight_format.h"
-#include "flight/record_layout.h"
+#include "flight/region_walk.h"
 #include "legacy/config_patch.h"
 #include "platform/platform.h"
 
@@ -17,30 +16,19 @@ namespace {
 constexpr const char* LEGACY_EXTENSION = ".DAT";
 constexpr const char* LEGACY_SUFFIX = "-MEND";
 
-// Checks the checksum byte that follows the `count` bytes at `start` and, when it may,
-// replaces it with the XOR form of those bytes.
-bool rewrite_checksum(const FileState& state, std::span<uint8_t> file, size_t start, size_t count,
-                      bool may_write) {
-  const std::span<const uint8_t> covered = file.subspan(start, count);
-  uint8_t& checksum = file[start + count];
-  if (!verify_record_checksum(is_older_format(state), covered, checksum)) return false;
-  if (may_write) checksum = xor_bytes(covered);
-  return true;
+// Replaces the checksum byte at `at`, which follows the bytes it covers, by their XOR form.
+void to_xor_form(std::span<uint8_t> file, size_t at, size_t covered) {
+  file[at] = xor_bytes(file.subspan(at - covered, covered));
 }
 
-// Rewrites the checksums of the records of one region. Only the flag bytes are read: the
-// values themselves do not matter for where each checksum byte lies.
-void rewrite_records(const FileState& state, std::span<uint8_t> region) {
-  size_t record = FLIGHT_HEADER_TOTAL_BYTES;
-  while (record + RECORD_FIXED_BYTES < region.size()) {
-    RecordLayout layout;
-    if (!read_record_layout(region.subspan(record), &layout)) {
-      fatal_error("Unexpected end of data record");
-    }
-    if (!rewrite_checksum(state, region, record, layout.checksum_offset, true)) {
-      fatal_error("Data checksum failed");
-    }
-    record += layout.checksum_offset + 1;
+// Checks the records of one region and rewrites their checksums. Only the flag bytes are
+// read: the values themselves do not matter for where each checksum byte lies.
+void rewrite_records(std::span<uint8_t> file, const FlightRegion& flight, bool older_format) {
+  const std::span<const uint8_t> region = file.subspan(flight.start, flight.size);
+  for (size_t pos = FIRST_RECORD; record_at(region, pos);) {
+    const RecordLayout layout = check_record(region.subspan(pos), older_format);
+    to_xor_form(file, flight.start + pos + layout.checksum_offset, layout.checksum_offset);
+    pos += layout.checksum_offset + 1;
   }
 }
 
@@ -48,26 +36,18 @@ void rewrite_records(const FileState& state, std::span<uint8_t> region) {
 
 void rewrite_checksums(FileState& state) {
   const std::span<uint8_t> file = state.bytes();
-  uint64_t position = state.data_start;
-  for (uint32_t i = 0; i < state.flight_count; ++i) {
-    const FlightDirEntry& entry = state.flight_dir[i];
-    const uint64_t end = position + 2 * uint64_t{entry.length_words};
-    if (end >= file.size()) fatal_error("Data ends unexpectedly");
-    if (entry.length_words < MIN_FLIGHT_WORDS) {
-      fatal_error("Flight %u data length too short", static_cast<unsigned>(entry.flight_number));
-    }
-    const std::span<uint8_t> region =
-        file.subspan(static_cast<size_t>(position), static_cast<size_t>(end - position));
+  const bool older_format = is_older_format(state);
+  RegionWalk walk = start_region_walk(state);
+  FlightRegion region;
+  while (next_region(walk, state, &region)) {
+    check_flight_header(file, region, older_format);
     // A flight of exactly seven words has its header checksum byte just past its region:
     // the first byte of the next flight, or of whatever follows the last one. It is
     // checked but never replaced, so the next flight's header stays as it was.
-    const bool checksum_inside = FLIGHT_HEADER_COVERED_BYTES < region.size();
-    if (!rewrite_checksum(state, file, static_cast<size_t>(position), FLIGHT_HEADER_COVERED_BYTES,
-                          checksum_inside)) {
-      fatal_error("Flight header checksum failed");
+    if (header_checksum_inside(region)) {
+      to_xor_form(file, header_checksum_offset(region), FLIGHT_HEADER_COVERED_BYTES);
     }
-    rewrite_records(state, region);
-    position = end;
+    rewrite_records(file, region, older_format);
   }
 }
 

@@ -38,7 +38,7 @@ void set_na(SampleRecord& sample, int slot) {
 
 // A writer for flights of a data file "IN.DAT" in a fresh directory, with line 1 fixed to
 // kNow and the local time zone UTC.
-class CsvWriterTest : public ::testing::Test {
+class CsvOutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::set_time_zone("UTC0");
@@ -71,16 +71,17 @@ class CsvWriterTest : public ::testing::Test {
   std::string write_flight(const FlightHeader& header, const std::vector<SampleRecord>& rows) {
     return write_flight_with(csv_, header, rows);
   }
-  std::string write_flight_with(CsvWriter& csv, const FlightHeader& header,
+  std::string write_flight_with(CsvOutput& csv, const FlightHeader& header,
                                 const std::vector<SampleRecord>& rows) {
-    open_csv_file(csv, state_, options_, header.flight_number);
+    begin_file(csv, state_, options_);
+    open_csv_file(csv, header.flight_number);
     write_csv_header(csv, state_, header);
     int64_t row_time = start_of(header);
     for (const SampleRecord& sample : rows) {
       write_data_row(csv, row_time, sample);
       row_time += header.interval;
     }
-    patch_duration(csv, header, row_time - header.interval);
+    patch_duration(csv, start_of(header), row_time - header.interval);
     close_csv_file(csv);
     return dir_.read(csv_name(header.flight_number));
   }
@@ -95,7 +96,7 @@ class CsvWriterTest : public ::testing::Test {
   testing::TempDir dir_;
   FileState state_;
   Options options_;
-  CsvWriter csv_;
+  CsvOutput csv_;
 
  private:
   testing::ScopedTimeZone zone_;
@@ -124,7 +125,7 @@ std::vector<SampleRecord> example_samples() {
   return {first, second};
 }
 
-TEST_F(CsvWriterTest, WorkedExampleWholeFile) {
+TEST_F(CsvOutputTest, WorkedExampleWholeFile) {
   const std::string file = write_flight(example_header(), example_samples());
   EXPECT_EQ(file, std::string(kLine1) +
                       "\"EDM- 830 V 310 J.P.Instruments  (C) 1998\"\r\n"
@@ -139,10 +140,10 @@ TEST_F(CsvWriterTest, WorkedExampleWholeFile) {
                       "14.2,9.5,12,\r\n"
                       "\"9:5:6\",935,942,951,930,945,958,350,362,371,340,355,368,185,28,-7,"
                       "14.2,9.5,12,\"S\"\r\n");
-  EXPECT_EQ(csv_.csv_path, dir_.file("F00007-MEND.CSV"));
+  EXPECT_EQ(csv_.path, dir_.file("F00007-MEND.CSV"));
 }
 
-TEST_F(CsvWriterTest, TwinWithEveryColumn) {
+TEST_F(CsvOutputTest, TwinWithEveryColumn) {
   state_.config.model = 760;
   state_.config.firmware_version = 152;
   state_.config.feature_flags = 0xFFFFFFFF;
@@ -176,7 +177,7 @@ TEST_F(CsvWriterTest, TwinWithEveryColumn) {
                 "140,1300,\"S\"\r\n");
 }
 
-TEST_F(CsvWriterTest, HeaderLines) {
+TEST_F(CsvOutputTest, HeaderLines) {
   struct Case {
     const char* label;
     uint16_t model;
@@ -229,7 +230,8 @@ TEST_F(CsvWriterTest, HeaderLines) {
     header.interval = c.interval;
     header.date = c.date;
     header.time = c.time;
-    open_csv_file(csv_, state_, options_, header.flight_number);
+    begin_file(csv_, state_, options_);
+    open_csv_file(csv_, header.flight_number);
     write_csv_header(csv_, state_, header);
     close_csv_file(csv_);
     EXPECT_EQ(dir_.read(csv_name(header.flight_number)), std::string(kLine1) + c.expected)
@@ -246,11 +248,12 @@ std::string line_one_at(int64_t calendar_time) {
   return line;
 }
 
-TEST_F(CsvWriterTest, LineOneShowsTheCurrentLocalDate) {
+TEST_F(CsvOutputTest, LineOneShowsTheCurrentLocalDate) {
   testing::set_time_zone(testing::NEW_YORK_TZ);
   csv_.fixed_now.reset();
   const std::string before = line_one_at(platform::current_time());
-  open_csv_file(csv_, state_, options_, 1);
+  begin_file(csv_, state_, options_);
+  open_csv_file(csv_, 1);
   write_csv_header(csv_, state_, example_header());
   close_csv_file(csv_);
   const std::string after = line_one_at(platform::current_time());
@@ -259,17 +262,18 @@ TEST_F(CsvWriterTest, LineOneShowsTheCurrentLocalDate) {
   EXPECT_TRUE(line == before || line == after) << line;
 }
 
-TEST_F(CsvWriterTest, LineOneFollowsTheTimeZone) {
+TEST_F(CsvOutputTest, LineOneFollowsTheTimeZone) {
   // 2024-03-05 03:00 UTC is still the 4th in New York.
   testing::set_time_zone(testing::NEW_YORK_TZ);
   csv_.fixed_now = kNow - 7 * 3600;
-  open_csv_file(csv_, state_, options_, 1);
+  begin_file(csv_, state_, options_);
+  open_csv_file(csv_, 1);
   write_csv_header(csv_, state_, example_header());
   close_csv_file(csv_);
   EXPECT_EQ(dir_.read("F00001-MEND.CSV").substr(0, 23), "\"EZSave     03/04/24\"\r\n");
 }
 
-TEST_F(CsvWriterTest, LineOneYearIsTwoDigits) {
+TEST_F(CsvOutputTest, LineOneYearIsTwoDigits) {
   struct Case {
     int64_t now;
     const char* expected;
@@ -284,14 +288,15 @@ TEST_F(CsvWriterTest, LineOneYearIsTwoDigits) {
   for (const Case& c : cases) {
     if (c.now < 0 && !testing::LOCAL_TIME_BEFORE_1970) continue;
     csv_.fixed_now = c.now;
-    open_csv_file(csv_, state_, options_, 1);
+    begin_file(csv_, state_, options_);
+    open_csv_file(csv_, 1);
     write_csv_header(csv_, state_, example_header());
     close_csv_file(csv_);
     EXPECT_EQ(dir_.read("F00001-MEND.CSV").substr(0, 23), c.expected) << c.now;
   }
 }
 
-TEST_F(CsvWriterTest, AircraftNumberWrittenUnescapedWithLineFeedAsCrLf) {
+TEST_F(CsvOutputTest, AircraftNumberWrittenUnescapedWithLineFeedAsCrLf) {
   state_.aircraft_number = "N1,\"2\n3";
   const std::string file = write_flight(example_header(), {});
   const std::string lines_1_to_5 = std::string(kLine1) +
@@ -305,7 +310,7 @@ TEST_F(CsvWriterTest, AircraftNumberWrittenUnescapedWithLineFeedAsCrLf) {
   EXPECT_EQ(file.substr(lines_1_to_5.size(), 16), "\"Duration  0.00H");
 }
 
-TEST_F(CsvWriterTest, DurationLine) {
+TEST_F(CsvOutputTest, DurationLine) {
   struct Case {
     const char* label;
     uint16_t interval;
@@ -341,7 +346,7 @@ TEST_F(CsvWriterTest, DurationLine) {
   }
 }
 
-TEST_F(CsvWriterTest, DurationPatchedAfterTheBufferWasWrittenOut) {
+TEST_F(CsvOutputTest, DurationPatchedAfterTheBufferWasWrittenOut) {
   // Enough rows that line 6 is long on disk when the flight ends: the patch then goes to
   // the file instead of the buffer, with the same result.
   state_.config.model = 760;
@@ -368,7 +373,7 @@ TEST_F(CsvWriterTest, DurationPatchedAfterTheBufferWasWrittenOut) {
   EXPECT_EQ(rows_seen, rows.size() + 1);
 }
 
-TEST_F(CsvWriterTest, NameRowFollowsHeaderFlagsAndDataRowsTheFileFlags) {
+TEST_F(CsvOutputTest, NameRowFollowsHeaderFlagsAndDataRowsTheFileFlags) {
   state_.config.feature_flags = (1u << 11) | (1u << 0);  // E1, BAT and the mark field
   FlightHeader header = example_header();
   header.flags = 0;  // no names at all
@@ -387,7 +392,7 @@ TEST_F(CsvWriterTest, NameRowFollowsHeaderFlagsAndDataRowsTheFileFlags) {
             "\"TIME\",\"E1\",\"BAT\",\"MARK\",\r\n\"9:5:0\",\"S\"\r\n");
 }
 
-TEST_F(CsvWriterTest, FileNameBesideTheInput) {
+TEST_F(CsvOutputTest, FileNameBesideTheInput) {
   struct Case {
     std::string input_path;
     uint16_t flight_number;
@@ -407,32 +412,34 @@ TEST_F(CsvWriterTest, FileNameBesideTheInput) {
   for (const Case& c : cases) {
     state_.input_path = c.input_path;
     options_.no_suffix = c.no_suffix;
-    open_csv_file(csv_, state_, options_, c.flight_number);
-    EXPECT_EQ(csv_.csv_path, c.expected) << c.input_path;
+    begin_file(csv_, state_, options_);
+    open_csv_file(csv_, c.flight_number);
+    EXPECT_EQ(csv_.path, c.expected) << c.input_path;
     close_csv_file(csv_);
   }
 }
 
-TEST_F(CsvWriterTest, DiscardedOutputCreatesNothing) {
+TEST_F(CsvOutputTest, DiscardedOutputCreatesNothing) {
   csv_.discard_output = true;
   const std::vector<SampleRecord> rows(5000, example_samples()[1]);
   for (uint16_t flight : {1, 2}) {
     FlightHeader header = example_header();
     header.flight_number = flight;
-    open_csv_file(csv_, state_, options_, flight);
+    begin_file(csv_, state_, options_);
+    open_csv_file(csv_, flight);
     write_csv_header(csv_, state_, header);
     int64_t row_time = start_of(header);
     for (const SampleRecord& sample : rows) {
       write_data_row(csv_, row_time, sample);
       row_time += header.interval;
     }
-    patch_duration(csv_, header, row_time - header.interval);
+    patch_duration(csv_, start_of(header), row_time - header.interval);
     close_csv_file(csv_);
   }
   EXPECT_TRUE(dir_.list().empty());
 }
 
-TEST_F(CsvWriterTest, ExistingFileIsReplaced) {
+TEST_F(CsvOutputTest, ExistingFileIsReplaced) {
   dir_.write("F00007-MEND.CSV", std::string(100000, 'x'));
   const std::string file = write_flight(example_header(), example_samples());
   EXPECT_EQ(file.substr(0, 23), kLine1);
@@ -440,10 +447,10 @@ TEST_F(CsvWriterTest, ExistingFileIsReplaced) {
   EXPECT_EQ(file.substr(file.size() - 6), ",\"S\"\r\n");
 }
 
-TEST_F(CsvWriterTest, SecondFlightStartsClean) {
+TEST_F(CsvOutputTest, SecondFlightStartsClean) {
   // The buffer serves the whole run: a long flight followed by a short one leaves nothing
   // of the first in the second.
-  CsvWriter fresh;
+  CsvOutput fresh;
   fresh.fixed_now = kNow;
   FlightHeader header = example_header();
   header.flight_number = 8;
@@ -455,9 +462,10 @@ TEST_F(CsvWriterTest, SecondFlightStartsClean) {
   EXPECT_EQ(write_flight(header, example_samples()), expected);
 }
 
-TEST_F(CsvWriterTest, FlightCutShortKeepsWhatWasWritten) {
+TEST_F(CsvOutputTest, FlightCutShortKeepsWhatWasWritten) {
   // The end of a run with an error: no patch, only the close.
-  open_csv_file(csv_, state_, options_, 7);
+  begin_file(csv_, state_, options_);
+  open_csv_file(csv_, 7);
   write_csv_header(csv_, state_, example_header());
   const SampleRecord sample = example_samples()[0];
   const int64_t start = start_of(example_header());
@@ -482,15 +490,15 @@ TEST_F(CsvWriterTest, FlightCutShortKeepsWhatWasWritten) {
   EXPECT_EQ(cut.substr(cut.size() - last_row.size()), last_row);
 }
 
-TEST_F(CsvWriterTest, NothingHappensWithoutAnOpenFile) {
+TEST_F(CsvOutputTest, NothingHappensWithoutAnOpenFile) {
   write_csv_line(csv_, "text\n");
   write_data_row(csv_, 0, SampleRecord{});
-  patch_duration(csv_, example_header(), 0);
+  patch_duration(csv_, start_of(example_header()), 0);
   close_csv_file(csv_);
   EXPECT_TRUE(dir_.list().empty());
 }
 
-TEST_F(CsvWriterTest, PathTheSystemRefusesIsFatal) {
+TEST_F(CsvOutputTest, PathTheSystemRefusesIsFatal) {
   dir_.write("IN.DAT", std::string("data"));
   struct Case {
     std::string directory;
@@ -506,18 +514,20 @@ TEST_F(CsvWriterTest, PathTheSystemRefusesIsFatal) {
   for (const Case& c : cases) {
     state_.input_path = c.directory + "IN.DAT";
     try {
-      open_csv_file(csv_, state_, options_, 7);
+      begin_file(csv_, state_, options_);
+      open_csv_file(csv_, 7);
       ADD_FAILURE() << "no error for " << c.directory;
     } catch (const FatalError& error) {
       EXPECT_EQ(error.message,
                 "Unable to open output file " + c.directory + "F00007-MEND.CSV:\n" + c.error_text);
     }
-    EXPECT_FALSE(csv_.csv_file.active);
+    EXPECT_FALSE(csv_.stream.active);
   }
 }
 
-TEST_F(CsvWriterTest, RowTimeWithoutLocalTimeIsFatal) {
-  open_csv_file(csv_, state_, options_, 7);
+TEST_F(CsvOutputTest, RowTimeWithoutLocalTimeIsFatal) {
+  begin_file(csv_, state_, options_);
+  open_csv_file(csv_, 7);
   write_csv_header(csv_, state_, example_header());
   write_data_row(csv_, start_of(example_header()), example_samples()[0]);
   try {
@@ -538,26 +548,27 @@ TEST_F(CsvWriterTest, RowTimeWithoutLocalTimeIsFatal) {
 }
 
 #ifndef _WIN32
-TEST_F(CsvWriterTest, FailedWriteIsFatal) {
+TEST_F(CsvOutputTest, FailedWriteIsFatal) {
   // A full device stands in for a full disk: the first write out of the buffer fails,
   // whether it comes from a full buffer or from the flight's end.
   for (const int rows : {20000, 2}) {
-    open_csv_file(csv_, state_, options_, 7);
+    begin_file(csv_, state_, options_);
+    open_csv_file(csv_, 7);
     int error = 0;
-    csv_.csv_file.file = platform::create_for_writing("/dev/full", &error);
-    ASSERT_TRUE(csv_.csv_file.file.is_open());
+    csv_.stream.file = platform::create_for_writing("/dev/full", &error);
+    ASSERT_TRUE(csv_.stream.file.is_open());
     const FlightHeader header = example_header();
     try {
       write_csv_header(csv_, state_, header);
       for (int i = 0; i < rows; ++i) write_data_row(csv_, start_of(header), example_samples()[0]);
-      patch_duration(csv_, header, start_of(header));
+      patch_duration(csv_, start_of(header), start_of(header));
       FAIL() << "no error after " << rows << " rows";
     } catch (const FatalError& e) {
       EXPECT_EQ(e.message, "Error writing output file.\nNo space left on device") << rows;
     }
     // The close on the way out reports nothing more.
     EXPECT_NO_THROW(close_csv_file(csv_));
-    EXPECT_FALSE(csv_.csv_file.active);
+    EXPECT_FALSE(csv_.stream.active);
   }
 }
 #endif

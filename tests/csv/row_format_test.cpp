@@ -222,7 +222,8 @@ class RowWriterTest : public ::testing::Test {
     header.flight_number = 1;
     header.flags = flags;
     header.interval = interval;
-    open_csv_file(csv_, state_, options_, header.flight_number);
+    begin_file(csv_, state_, options_);
+    open_csv_file(csv_, header.flight_number);
     write_csv_header(csv_, state_, header);
     for (size_t i = 0; i < samples.size(); ++i) {
       write_data_row(csv_, start + static_cast<int64_t>(i) * interval, samples[i]);
@@ -236,7 +237,7 @@ class RowWriterTest : public ::testing::Test {
   testing::TempDir dir_;
   FileState state_;
   Options options_;
-  CsvWriter csv_;
+  CsvOutput csv_;
 
  private:
   testing::ScopedTimeZone zone_;
