@@ -77,9 +77,8 @@ void open_csv_file(CsvOutput& csv, uint16_t flight_number) {
     stream_open(csv.stream, platform::File(), true);
     return;
   }
-  int error = 0;
-  platform::File file = platform::create_for_writing(csv.path, &error);
-  if (!file.is_open()) {
+  platform::File file;
+  if (const int error = platform::create_for_writing(csv.path, &file); error != 0) {
     fatal_error("Unable to open output file %s:\n%s", csv.path.c_str(),
                 platform::error_text(error).c_str());
   }

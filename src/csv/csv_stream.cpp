@@ -9,12 +9,12 @@
 namespace datmend {
 namespace {
 
-// Writes the buffer out; false with *error set when the system refused.
-bool write_out(CsvStream& stream, int* error) {
+// Writes the buffer out; the system's error number when it refused.
+int write_out(CsvStream& stream) {
   const size_t count = std::exchange(stream.used, 0);
   stream.written_out += count;
-  if (stream.discard || count == 0 || !stream.file.is_open()) return true;
-  return platform::write_bytes(stream.file, stream.buffer.get(), count, error);
+  if (stream.discard || count == 0 || !stream.file.is_open()) return 0;
+  return platform::write_bytes(stream.file, stream.buffer.get(), count);
 }
 
 }  // namespace
@@ -30,8 +30,7 @@ void stream_open(CsvStream& stream, platform::File file, bool discard) {
 }
 
 void stream_flush(CsvStream& stream) {
-  int error = 0;
-  if (!write_out(stream, &error)) {
+  if (const int error = write_out(stream); error != 0) {
     fatal_error("Error writing output file.\n%s", platform::error_text(error).c_str());
   }
 }
@@ -55,19 +54,17 @@ void stream_overwrite(CsvStream& stream, uint64_t position, std::string_view byt
   }
   stream_flush(stream);
   if (stream.discard || !stream.file.is_open()) return;
-  if (!platform::seek_to(stream.file, position)) return;
-  int error = 0;
-  const bool written = platform::write_bytes(stream.file, bytes.data(), bytes.size(), &error);
+  if (platform::seek_to(stream.file, position) != 0) return;
+  const int error = platform::write_bytes(stream.file, bytes.data(), bytes.size());
   platform::seek_to(stream.file, stream.written_out);
-  if (!written) {
+  if (error != 0) {
     fatal_error("Error writing output file.\n%s", platform::error_text(error).c_str());
   }
 }
 
 bool stream_close(CsvStream& stream) {
   if (!stream.active) return true;
-  int error = 0;
-  const bool written = write_out(stream, &error);
+  const bool written = write_out(stream) == 0;
   stream.file.close();
   stream.active = false;
   stream.discard = false;

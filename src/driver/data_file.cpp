@@ -1,5 +1,6 @@
 #include "driver/data_file.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <new>
 
@@ -17,13 +18,12 @@ constexpr uint64_t TOO_LARGE_BYTES = uint64_t{1} << 31;
 void load_data_file(FileState& state, const std::string& path) {
   state.input_path = path;
   state.file_size = 0;
-  int error = 0;
-  platform::File file = platform::open_for_reading(path, &error);
-  if (!file.is_open()) {
+  platform::File file;
+  if (const int error = platform::open_for_reading(path, &file); error != 0) {
     fatal_error("Unable to open file %s\n%s", path.c_str(), platform::error_text(error).c_str());
   }
   uint64_t size = 0;
-  if (!platform::file_size(file, &size, &error)) {
+  if (platform::file_size(file, &size) != 0) {
     fatal_error("Unable to get file size %s", path.c_str());
   }
   if (size >= TOO_LARGE_BYTES) fatal_error("File too large %s", path.c_str());
@@ -38,12 +38,14 @@ void load_data_file(FileState& state, const std::string& path) {
     }
     state.buffer_capacity = static_cast<uint32_t>(size);
   }
-  const int64_t got = platform::read_bytes(file, state.buffer.get(), size, &error);
-  // An empty file is no error of the read itself: its message carries the last error
-  // recorded before, which the directory search leaves at "No such file or directory".
-  if (got <= 0) {
+  size_t got = 0;
+  const int error = platform::read_bytes(file, state.buffer.get(), size, &got);
+  // An empty file is no error of the read itself. The home platform's message then
+  // carries the last error recorded before, which its directory search leaves at "No
+  // such file or directory" before every load.
+  if (error != 0 || got == 0) {
     fatal_error("Error reading file %s\n%s", path.c_str(),
-                platform::error_text(platform::last_error()).c_str());
+                platform::error_text(error != 0 ? error : ENOENT).c_str());
   }
   state.file_size = static_cast<uint32_t>(got);
 }

@@ -9,8 +9,8 @@ namespace datmend {
 std::vector<std::string> expand_file_list(const std::string& pattern) {
   const PathPieces pieces = split_path(pattern);
   std::vector<std::string> names;
-  if (!platform::find_matching_entries(pieces.drive + pieces.directory,
-                                       pieces.name + pieces.extension, &names)) {
+  if (platform::find_matching_entries(pieces.drive + pieces.directory,
+                                      pieces.name + pieces.extension, &names) != 0) {
     fatal_error("Unable to find file %s", pattern.c_str());
   }
   std::vector<std::string> paths;

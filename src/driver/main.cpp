@@ -7,6 +7,7 @@
 
 #include "base/fatal_error.h"
 #include "driver/run.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ int end_with_error(datmend::RunState& run, std::string_view message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  datmend::platform::ignore_broken_pipe();
   datmend::RunState run;
   try {
     const int status = datmend::run_command_line(run, argc, argv);

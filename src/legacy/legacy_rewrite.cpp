@@ -73,20 +73,18 @@ void write_legacy_copy(const FileState& state, const char* extension, const char
 }
 
 void write_whole_file(const std::string& path, const uint8_t* bytes, size_t count) {
-  int error = 0;
-  platform::File file = platform::create_for_writing(path, &error);
-  if (!file.is_open()) {
+  platform::File file;
+  if (const int error = platform::create_for_writing(path, &file); error != 0) {
     fatal_error("Unable to open output file %s\n%s", path.c_str(),
                 platform::error_text(error).c_str());
   }
-  if (!platform::write_bytes(file, bytes, count, &error)) {
+  if (const int error = platform::write_bytes(file, bytes, count); error != 0) {
     fatal_error("Error writing file %s\n%s", path.c_str(), platform::error_text(error).c_str());
   }
   // Some systems report a failed write only when the file is closed; such a copy is not
   // complete and must not pass for one.
-  if (!file.close()) {
-    fatal_error("Error writing file %s\n%s", path.c_str(),
-                platform::error_text(platform::last_error()).c_str());
+  if (const int error = file.close(); error != 0) {
+    fatal_error("Error writing file %s\n%s", path.c_str(), platform::error_text(error).c_str());
   }
 }
 

@@ -13,21 +13,20 @@
 
 namespace datmend::platform {
 
+// Every step that can fail returns the system's error number: 0 when it succeeded.
+
 // The system's text for an error number ("No such file or directory", ...).
 std::string error_text(int error_number);
-
-// The error number that the last failing platform step recorded. The directory search
-// records the no-such-file condition when it ends, as the home platform's search does.
-int last_error();
 
 // Lists the entries of `directory` whose names match `pattern` (see wildcard.h): "." and
 // ".." first when they match, then the others on POSIX sorted by name_order_less (a name
 // holding "\\" is left out there), on Windows in the order the system's listing gives.
 // `directory` is the drive and directory pieces of the pattern as typed (empty: the current
-// directory). Directories are reported like files. Returns false, with `names` empty, when
-// the directory cannot be searched (it does not exist, or holds a wildcard).
-bool find_matching_entries(const std::string& directory, const std::string& pattern,
-                           std::vector<std::string>* names);
+// directory). Directories are reported like files. The no-such-file error, with `names`
+// empty, when nothing matches or the directory cannot be searched (it does not exist, or
+// holds a wildcard).
+int find_matching_entries(const std::string& directory, const std::string& pattern,
+                          std::vector<std::string>* names);
 
 // An open file that is closed when it goes out of scope.
 class File {
@@ -42,34 +41,39 @@ class File {
 
   bool is_open() const { return handle_ != -1; }
   intptr_t handle() const { return handle_; }
-  // Closes the file; false when the system reports an error. Closing a closed file does nothing.
-  bool close();
+  // Closes the file; closing a closed file does nothing. Some systems report a failed
+  // write only here.
+  int close();
 
  private:
   intptr_t handle_ = -1;
 };
 
 // Opens an existing file for reading raw bytes, without locking other programs out.
-// A directory fails with the "Permission denied" error. On failure the result is not
-// open and *error holds the error number.
-File open_for_reading(const std::string& path, int* error);
+// A directory fails with the "Permission denied" error.
+int open_for_reading(const std::string& path, File* file);
 
 // Creates a file, or empties an existing one, for writing raw bytes (no line-end
 // translation), with ordinary read-write permissions.
-File create_for_writing(const std::string& path, int* error);
+int create_for_writing(const std::string& path, File* file);
 
 // The size of an open file in bytes.
-bool file_size(const File& file, uint64_t* size, int* error);
+int file_size(const File& file, uint64_t* size);
 
 // Reads up to `count` bytes, continuing over short reads until `count` bytes or the end
-// of the file. Returns the number of bytes read, or -1 on failure.
-int64_t read_bytes(const File& file, void* buffer, size_t count, int* error);
+// of the file; *got is the number read.
+int read_bytes(const File& file, void* buffer, size_t count, size_t* got);
 
-// Writes all `count` bytes; false (with *error set) when fewer could be written.
-bool write_bytes(const File& file, const void* data, size_t count, int* error);
+// Writes all `count` bytes; an error when fewer could be written.
+int write_bytes(const File& file, const void* data, size_t count);
 
 // Moves the file position to `offset` bytes from the start.
-bool seek_to(const File& file, uint64_t offset);
+int seek_to(const File& file, uint64_t offset);
+
+// A reader that closes standard output early (as "| head" does) must not end the run by a
+// signal part-way through a file: afterwards writes to it fail quietly, as on the home
+// platform. Called once by main.
+void ignore_broken_pipe();
 
 // A local date and time of day. Fields may be out of their ranges when handed to
 // local_to_calendar: they carry over as in calendar arithmetic (month 0 is December of the

@@ -12,6 +12,9 @@
 #include <cstring>
 #include <ctime>
 
+#include <utility>
+
+#include "platform/directory_listing.h"
 #include "platform/platform.h"
 #include "platform/wildcard.h"
 #include "platform/zone_rules.h"
@@ -19,20 +22,8 @@
 namespace datmend::platform {
 namespace {
 
-int recorded_error = 0;
-
 // How far either side of a local clock reading local_to_calendar looks for a change of offset.
 constexpr int64_t CHANGE_PROBE_SECONDS = 25 * 3600;
-
-// A reader that closes standard output early (as "| head" does) must not end the run by a
-// signal part-way through a file: writes to it then fail quietly, as on the home platform,
-// and the CSV files are still written in full.
-const bool broken_pipe_ignored = [] { return std::signal(SIGPIPE, SIG_IGN) != SIG_ERR; }();
-
-int record(int error_number) {
-  recorded_error = error_number;
-  return error_number;
-}
 
 // Paths are kept as typed; the system sees "/" for either separator.
 std::string native_path(const std::string& path) {
@@ -57,153 +48,93 @@ void prepare_time_zone() {
 
 }  // namespace
 
-std::string error_text(int error_number) { return std::strerror(error_number); }
+void ignore_broken_pipe() { std::signal(SIGPIPE, SIG_IGN); }
 
-int last_error() { return recorded_error; }
-
-bool File::close() {
-  if (handle_ == -1) return true;
+int File::close() {
+  if (handle_ == -1) return 0;
   const int result = ::close(static_cast<int>(handle_));
   handle_ = -1;
-  if (result != 0) {
-    record(errno);
-    return false;
-  }
-  return true;
+  return result != 0 ? errno : 0;
 }
 
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = other.handle_;
-    other.handle_ = -1;
-  }
-  return *this;
-}
-
-bool find_matching_entries(const std::string& directory, const std::string& pattern,
-                           std::vector<std::string>* names) {
-  names->clear();
-  if (has_wildcard(directory)) {
-    record(ENOENT);
-    return false;
-  }
-  const std::string native = directory.empty() ? std::string(".") : native_path(directory);
-  DIR* dir = opendir(native.c_str());
-  if (dir == nullptr) {
-    record(ENOENT);
-    return false;
-  }
-  std::vector<std::string> others;
-  bool dot = false;
-  bool dot_dot = false;
+bool list_directory(const std::string& directory, std::vector<std::string>* names) {
+  DIR* dir = opendir(directory.empty() ? "." : native_path(directory).c_str());
+  if (dir == nullptr) return false;
   while (const dirent* entry = readdir(dir)) {
     const std::string_view name = entry->d_name;
     // A "\\" in a stored name would read as a separator in the path made from it.
-    if (!wildcard_match(pattern, name) || name.find('\\') != std::string_view::npos) continue;
-    if (name == ".") {
-      dot = true;
-    } else if (name == "..") {
-      dot_dot = true;
-    } else {
-      others.emplace_back(name);
-    }
+    if (name.find('\\') == std::string_view::npos) names->emplace_back(name);
   }
   closedir(dir);
-  // The home platform reports "." and ".." before every other entry, and its usual file
-  // systems list the rest sorted by name.
-  std::sort(others.begin(), others.end(), name_order_less);
-  if (dot) names->emplace_back(".");
-  if (dot_dot) names->emplace_back("..");
-  names->insert(names->end(), others.begin(), others.end());
-  // The search ends with the no-such-file condition, as the home platform's does.
-  record(ENOENT);
-  return !names->empty();
-}
-
-File open_for_reading(const std::string& path, int* error) {
-  // Without O_NONBLOCK a FIFO that a pattern happens to match would block the run until
-  // some other program opened it for writing.
-  const int fd = ::open(native_path(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    *error = record(errno);
-    return File();
-  }
-  File file(fd);
-  struct stat info;
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    // The home platform refuses to open a directory as a file.
-    *error = record(EACCES);
-    return File();
-  }
-  const int status = fcntl(fd, F_GETFL);
-  if (status == -1 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) {
-    *error = record(errno);
-    return File();
-  }
-  return file;
-}
-
-File create_for_writing(const std::string& path, int* error) {
-  const int fd = ::open(native_path(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    *error = record(errno);
-    return File();
-  }
-  return File(fd);
-}
-
-bool file_size(const File& file, uint64_t* size, int* error) {
-  struct stat info;
-  if (fstat(static_cast<int>(file.handle()), &info) != 0) {
-    *error = record(errno);
-    return false;
-  }
-  *size = static_cast<uint64_t>(info.st_size);
+  // The home platform's usual file systems list their entries sorted by name.
+  std::sort(names->begin(), names->end(), name_order_less);
   return true;
 }
 
-int64_t read_bytes(const File& file, void* buffer, size_t count, int* error) {
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t got =
-        ::read(static_cast<int>(file.handle()), static_cast<char*>(buffer) + done, count - done);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      *error = record(errno);
-      return -1;
-    }
-    if (got == 0) break;
-    done += static_cast<size_t>(got);
-  }
-  return static_cast<int64_t>(done);
+int open_for_reading(const std::string& path, File* file) {
+  // Without O_NONBLOCK a FIFO that a pattern happens to match would block the run until
+  // some other program opened it for writing.
+  const int fd = ::open(native_path(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno;
+  File opened(fd);
+  struct stat info;
+  // The home platform refuses to open a directory as a file.
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) return EACCES;
+  const int status = fcntl(fd, F_GETFL);
+  if (status == -1 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) return errno;
+  *file = std::move(opened);
+  return 0;
 }
 
-bool write_bytes(const File& file, const void* data, size_t count, int* error) {
+int create_for_writing(const std::string& path, File* file) {
+  const int fd = ::open(native_path(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  *file = File(fd);
+  return 0;
+}
+
+int file_size(const File& file, uint64_t* size) {
+  struct stat info;
+  if (fstat(static_cast<int>(file.handle()), &info) != 0) return errno;
+  *size = static_cast<uint64_t>(info.st_size);
+  return 0;
+}
+
+int read_bytes(const File& file, void* buffer, size_t count, size_t* got) {
+  *got = 0;
+  while (*got < count) {
+    const ssize_t part =
+        ::read(static_cast<int>(file.handle()), static_cast<char*>(buffer) + *got, count - *got);
+    if (part < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (part == 0) break;
+    *got += static_cast<size_t>(part);
+  }
+  return 0;
+}
+
+int write_bytes(const File& file, const void* data, size_t count) {
   size_t done = 0;
   while (done < count) {
     const ssize_t put = ::write(static_cast<int>(file.handle()),
                                 static_cast<const char*>(data) + done, count - done);
     if (put < 0) {
       if (errno == EINTR) continue;
-      *error = record(errno);
-      return false;
+      return errno;
     }
-    if (put == 0) {
-      *error = record(EIO);
-      return false;
-    }
+    if (put == 0) return EIO;
     done += static_cast<size_t>(put);
   }
-  return true;
+  return 0;
 }
 
-bool seek_to(const File& file, uint64_t offset) {
+int seek_to(const File& file, uint64_t offset) {
   if (lseek(static_cast<int>(file.handle()), static_cast<off_t>(offset), SEEK_SET) < 0) {
-    record(errno);
-    return false;
+    return errno;
   }
-  return true;
+  return 0;
 }
 
 std::optional<int64_t> local_to_calendar(const LocalTime& local) {

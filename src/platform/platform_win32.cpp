@@ -16,8 +16,10 @@
 #include <cstring>
 #include <ctime>
 
+#include <utility>
+
+#include "platform/directory_listing.h"
 #include "platform/platform.h"
-#include "platform/wildcard.h"
 #include "platform/zone_rules.h"
 
 // The program expands its own patterns: the runtime must hand every argument over as typed.
@@ -27,13 +29,6 @@ int _dowildcard = 0;
 
 namespace datmend::platform {
 namespace {
-
-int recorded_error = 0;
-
-int record(int error_number) {
-  recorded_error = error_number;
-  return error_number;
-}
 
 int descriptor(const File& file) { return static_cast<int>(file.handle()); }
 
@@ -95,130 +90,85 @@ const ZoneRules& local_zone() {
 
 }  // namespace
 
-std::string error_text(int error_number) { return std::strerror(error_number); }
+void ignore_broken_pipe() {}
 
-int last_error() { return recorded_error; }
-
-bool File::close() {
-  if (handle_ == -1) return true;
+int File::close() {
+  if (handle_ == -1) return 0;
   const int result = _close(static_cast<int>(handle_));
   handle_ = -1;
-  if (result != 0) {
-    record(errno);
-    return false;
-  }
-  return true;
+  return result != 0 ? errno : 0;
 }
 
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = other.handle_;
-    other.handle_ = -1;
-  }
-  return *this;
-}
-
-bool find_matching_entries(const std::string& directory, const std::string& pattern,
-                           std::vector<std::string>* names) {
-  names->clear();
-  if (has_wildcard(directory)) {
-    record(ENOENT);
-    return false;
-  }
+bool list_directory(const std::string& directory, std::vector<std::string>* names) {
   // The system's own matching also goes through the generated short names ("*.dat" finds
-  // "x.datx"), so the whole directory is listed and every name is matched here, in the
-  // order the listing gives.
+  // "x.datx"), so the whole directory is listed and every name is matched by the caller.
   const std::string search = directory + "*";
   WIN32_FIND_DATAA entry;
   const HANDLE find = FindFirstFileA(search.c_str(), &entry);
-  if (find == INVALID_HANDLE_VALUE) {
-    record(ENOENT);
-    return false;
-  }
+  if (find == INVALID_HANDLE_VALUE) return false;
   do {
-    if (wildcard_match(pattern, entry.cFileName)) names->emplace_back(entry.cFileName);
+    names->emplace_back(entry.cFileName);
   } while (FindNextFileA(find, &entry));
   FindClose(find);
-  record(ENOENT);
-  return !names->empty();
-}
-
-File open_for_reading(const std::string& path, int* error) {
-  // _open shares the file with other programs for reading and writing.
-  const int fd = _open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-  if (fd < 0) {
-    *error = record(errno);
-    return File();
-  }
-  File file(fd);
-  struct _stat64 info;
-  if (_fstat64(fd, &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFDIR) {
-    *error = record(EACCES);
-    return File();
-  }
-  return file;
-}
-
-File create_for_writing(const std::string& path, int* error) {
-  const int fd = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
-                       _S_IREAD | _S_IWRITE);
-  if (fd < 0) {
-    *error = record(errno);
-    return File();
-  }
-  return File(fd);
-}
-
-bool file_size(const File& file, uint64_t* size, int* error) {
-  struct _stat64 info;
-  if (_fstat64(descriptor(file), &info) != 0) {
-    *error = record(errno);
-    return false;
-  }
-  *size = static_cast<uint64_t>(info.st_size);
   return true;
 }
 
-int64_t read_bytes(const File& file, void* buffer, size_t count, int* error) {
-  size_t done = 0;
-  while (done < count) {
-    const size_t chunk = count - done < MAX_CHUNK ? count - done : MAX_CHUNK;
-    const int got =
-        _read(descriptor(file), static_cast<char*>(buffer) + done, static_cast<unsigned>(chunk));
-    if (got < 0) {
-      *error = record(errno);
-      return -1;
-    }
-    if (got == 0) break;
-    done += static_cast<size_t>(got);
-  }
-  return static_cast<int64_t>(done);
+int open_for_reading(const std::string& path, File* file) {
+  // _open shares the file with other programs for reading and writing.
+  const int fd = _open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  if (fd < 0) return errno;
+  File opened(fd);
+  struct _stat64 info;
+  if (_fstat64(fd, &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFDIR) return EACCES;
+  *file = std::move(opened);
+  return 0;
 }
 
-bool write_bytes(const File& file, const void* data, size_t count, int* error) {
+int create_for_writing(const std::string& path, File* file) {
+  const int fd = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                       _S_IREAD | _S_IWRITE);
+  if (fd < 0) return errno;
+  *file = File(fd);
+  return 0;
+}
+
+int file_size(const File& file, uint64_t* size) {
+  struct _stat64 info;
+  if (_fstat64(descriptor(file), &info) != 0) return errno;
+  *size = static_cast<uint64_t>(info.st_size);
+  return 0;
+}
+
+int read_bytes(const File& file, void* buffer, size_t count, size_t* got) {
+  *got = 0;
+  while (*got < count) {
+    const size_t chunk = count - *got < MAX_CHUNK ? count - *got : MAX_CHUNK;
+    const int part =
+        _read(descriptor(file), static_cast<char*>(buffer) + *got, static_cast<unsigned>(chunk));
+    if (part < 0) return errno;
+    if (part == 0) break;
+    *got += static_cast<size_t>(part);
+  }
+  return 0;
+}
+
+int write_bytes(const File& file, const void* data, size_t count) {
   size_t done = 0;
   while (done < count) {
     const size_t chunk = count - done < MAX_CHUNK ? count - done : MAX_CHUNK;
     const int put = _write(descriptor(file), static_cast<const char*>(data) + done,
                            static_cast<unsigned>(chunk));
-    if (put < 0) {
-      *error = record(errno);
-      return false;
-    }
-    if (put == 0) {
-      // A full disk shows as a short write without an error number.
-      *error = record(ENOSPC);
-      return false;
-    }
+    if (put < 0) return errno;
+    // A full disk shows as a short write without an error number.
+    if (put == 0) return ENOSPC;
     done += static_cast<size_t>(put);
   }
-  return true;
+  return 0;
 }
 
-bool seek_to(const File& file, uint64_t offset) {
-  if (offset > static_cast<uint64_t>(LLONG_MAX)) return false;
-  return _lseeki64(descriptor(file), static_cast<__int64>(offset), SEEK_SET) >= 0;
+int seek_to(const File& file, uint64_t offset) {
+  if (offset > static_cast<uint64_t>(LLONG_MAX)) return EINVAL;
+  return _lseeki64(descriptor(file), static_cast<__int64>(offset), SEEK_SET) >= 0 ? 0 : errno;
 }
 
 std::optional<int64_t> local_to_calendar(const LocalTime& local) {

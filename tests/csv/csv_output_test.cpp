@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "base/fatal_error.h"
 #include "flight/packed_time.h"
 #include "platform/platform.h"
+#include "support/fatal_message.h"
 #include "support/temp_dir.h"
 #include "support/time_zones.h"
 
@@ -513,14 +513,9 @@ TEST_F(CsvOutputTest, PathTheSystemRefusesIsFatal) {
   };
   for (const Case& c : cases) {
     state_.input_path = c.directory + "IN.DAT";
-    try {
-      begin_file(csv_, state_, options_);
-      open_csv_file(csv_, 7);
-      ADD_FAILURE() << "no error for " << c.directory;
-    } catch (const FatalError& error) {
-      EXPECT_EQ(error.message,
-                "Unable to open output file " + c.directory + "F00007-MEND.CSV:\n" + c.error_text);
-    }
+    begin_file(csv_, state_, options_);
+    EXPECT_EQ(testing::fatal_message([&] { open_csv_file(csv_, 7); }),
+              "Unable to open output file " + c.directory + "F00007-MEND.CSV:\n" + c.error_text);
     EXPECT_FALSE(csv_.stream.active);
   }
 }
@@ -530,13 +525,10 @@ TEST_F(CsvOutputTest, RowTimeWithoutLocalTimeIsFatal) {
   open_csv_file(csv_, 7);
   write_csv_header(csv_, state_, example_header());
   write_data_row(csv_, start_of(example_header()), example_samples()[0]);
-  try {
-    // Billions of years away: no local calendar holds it.
-    write_data_row(csv_, INT64_MAX - 10, example_samples()[0]);
-    FAIL() << "no error";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.message, "Flight 7 row time cannot be converted to local time");
-  }
+  // Billions of years away: no local calendar holds it.
+  EXPECT_EQ(
+      testing::fatal_message([&] { write_data_row(csv_, INT64_MAX - 10, example_samples()[0]); }),
+      "Flight 7 row time cannot be converted to local time");
   close_csv_file(csv_);
   // The row before the error is kept, and nothing of the failed one.
   const std::string tail =
@@ -554,18 +546,18 @@ TEST_F(CsvOutputTest, FailedWriteIsFatal) {
   for (const int rows : {20000, 2}) {
     begin_file(csv_, state_, options_);
     open_csv_file(csv_, 7);
-    int error = 0;
-    csv_.stream.file = platform::create_for_writing("/dev/full", &error);
+    ASSERT_EQ(platform::create_for_writing("/dev/full", &csv_.stream.file), 0);
     ASSERT_TRUE(csv_.stream.file.is_open());
     const FlightHeader header = example_header();
-    try {
-      write_csv_header(csv_, state_, header);
-      for (int i = 0; i < rows; ++i) write_data_row(csv_, start_of(header), example_samples()[0]);
-      patch_duration(csv_, start_of(header), start_of(header));
-      FAIL() << "no error after " << rows << " rows";
-    } catch (const FatalError& e) {
-      EXPECT_EQ(e.message, "Error writing output file.\nNo space left on device") << rows;
-    }
+    EXPECT_EQ(testing::fatal_message([&] {
+                write_csv_header(csv_, state_, header);
+                for (int i = 0; i < rows; ++i) {
+                  write_data_row(csv_, start_of(header), example_samples()[0]);
+                }
+                patch_duration(csv_, start_of(header), start_of(header));
+              }),
+              "Error writing output file.\nNo space left on device")
+        << rows;
     // The close on the way out reports nothing more.
     EXPECT_NO_THROW(close_csv_file(csv_));
     EXPECT_FALSE(csv_.stream.active);

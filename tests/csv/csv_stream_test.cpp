@@ -17,9 +17,8 @@ struct StreamFixture {
   std::string expected;
 
   void open(size_t before) {
-    int error = 0;
-    platform::File file = platform::create_for_writing(dir.file("out.csv"), &error);
-    ASSERT_TRUE(file.is_open());
+    platform::File file;
+    ASSERT_EQ(platform::create_for_writing(dir.file("out.csv"), &file), 0);
     stream_open(stream, std::move(file), false);
     append(before);
   }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "base/fatal_error.h"
+#include "support/fatal_message.h"
 
 namespace datmend {
 namespace {
@@ -106,12 +106,7 @@ TEST(ApplySwitch, UsageLeavesOptionsAlone) {
 
 std::string error_of(const char* arg) {
   Options options;
-  try {
-    apply_switch(arg, options);
-  } catch (const FatalError& error) {
-    return error.message;
-  }
-  return "(no error)";
+  return testing::fatal_message([&] { apply_switch(arg, options); }).value_or("(no error)");
 }
 
 TEST(ApplySwitch, Errors) {

@@ -6,16 +6,18 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "base/fatal_error.h"
 #include "header/file_state.h"
 #include "header/header_reader.h"
 #include "platform/platform.h"
 #include "support/data_builder.h"
+#include "support/fatal_message.h"
+#include "support/loaded_file.h"
 #include "support/temp_dir.h"
 
 namespace datmend {
@@ -92,12 +94,7 @@ uint8_t wrong_record_checksum(const RecordSpec& record) {
 // Loads `bytes` as the driver does and reads the header. The buffer holds exactly the
 // file, so a read past its end trips the sanitizers.
 void load(FileState& state, const Bytes& bytes, const std::string& path) {
-  reset_file_state(state);
-  state.input_path = path;
-  state.buffer = std::make_unique<uint8_t[]>(bytes.size());
-  std::copy(bytes.begin(), bytes.end(), state.buffer.get());
-  state.buffer_capacity = static_cast<uint32_t>(bytes.size());
-  state.file_size = static_cast<uint32_t>(bytes.size());
+  testing::load_bytes(state, bytes, {}, path);
   parse_header_records(state);
 }
 
@@ -113,12 +110,10 @@ Outcome rewrite_at(const std::string& path, const Bytes& bytes) {
   load(state, bytes, path);
   Outcome outcome;
   ::testing::internal::CaptureStdout();
-  try {
-    rewrite_legacy_file(state);
-  } catch (const FatalError& error) {
-    outcome.failed = true;
-    outcome.message = error.message;
-  }
+  const std::optional<std::string> message =
+      testing::fatal_message([&] { rewrite_legacy_file(state); });
+  outcome.failed = message.has_value();
+  outcome.message = message.value_or("");
   outcome.output = ::testing::internal::GetCapturedStdout();
   return outcome;
 }

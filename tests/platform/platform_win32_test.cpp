@@ -33,10 +33,12 @@ using testing::run_datmend;
 using testing::stdout_text;
 using testing::TempDir;
 
+// *error is the search's error number.
 std::vector<std::string> find_sorted(const std::string& directory, const std::string& pattern,
-                                     bool* found) {
+                                     bool* found, int* error) {
   std::vector<std::string> names;
-  *found = platform::find_matching_entries(directory, pattern, &names);
+  *error = platform::find_matching_entries(directory, pattern, &names);
+  *found = *error == 0;
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -73,9 +75,10 @@ TEST(Win32Search, MatchesLongNamesOnly) {
   };
   for (const Case& c : cases) {
     bool found = false;
-    EXPECT_EQ(find_sorted(directory, c.pattern, &found), c.names) << c.pattern;
+    int error = 0;
+    EXPECT_EQ(find_sorted(directory, c.pattern, &found, &error), c.names) << c.pattern;
     EXPECT_EQ(found, !c.names.empty()) << c.pattern;
-    EXPECT_EQ(platform::last_error(), ENOENT) << c.pattern;
+    EXPECT_EQ(error, found ? 0 : ENOENT) << c.pattern;
   }
 }
 
@@ -86,12 +89,14 @@ TEST(Win32Search, DirectoryThatCannotBeSearched) {
   for (const std::string& directory :
        {dir.path() + "\\missing\\", dir.path() + "\\da*\\", dir.path() + "\\d?ta\\"}) {
     bool found = true;
-    EXPECT_TRUE(find_sorted(directory, "*", &found).empty()) << directory;
+    int error = 0;
+    EXPECT_TRUE(find_sorted(directory, "*", &found, &error).empty()) << directory;
     EXPECT_FALSE(found) << directory;
-    EXPECT_EQ(platform::last_error(), ENOENT) << directory;
+    EXPECT_EQ(error, ENOENT) << directory;
   }
   bool found = false;
-  EXPECT_EQ(find_sorted(with_slashes(dir.path()) + "/data/", "*.DAT", &found),
+  int error = 0;
+  EXPECT_EQ(find_sorted(with_slashes(dir.path()) + "/data/", "*.DAT", &found, &error),
             std::vector<std::string>{"a.dat"});
 }
 
@@ -137,21 +142,23 @@ TEST(Win32Files, ReadAndWriteRawBytes) {
       "a\nb\r\nc\x1a"
       "d\r\r\n\x1a",
       11);
-  int error = 0;
   {
-    platform::File out = platform::create_for_writing(dir.file("raw.dat"), &error);
+    platform::File out;
+    ASSERT_EQ(platform::create_for_writing(dir.file("raw.dat"), &out), 0);
     ASSERT_TRUE(out.is_open());
-    ASSERT_TRUE(platform::write_bytes(out, bytes.data(), bytes.size(), &error));
+    ASSERT_EQ(platform::write_bytes(out, bytes.data(), bytes.size()), 0);
   }
   EXPECT_EQ(dir.read("raw.dat"), bytes);
-  platform::File in = platform::open_for_reading(dir.file("raw.dat"), &error);
+  platform::File in;
+  ASSERT_EQ(platform::open_for_reading(dir.file("raw.dat"), &in), 0);
   ASSERT_TRUE(in.is_open());
   uint64_t size = 0;
-  ASSERT_TRUE(platform::file_size(in, &size, &error));
+  ASSERT_EQ(platform::file_size(in, &size), 0);
   EXPECT_EQ(size, bytes.size());
   std::string back(bytes.size() + 4, '\0');
-  EXPECT_EQ(platform::read_bytes(in, back.data(), back.size(), &error),
-            static_cast<int64_t>(bytes.size()));
+  size_t got = 0;
+  EXPECT_EQ(platform::read_bytes(in, back.data(), back.size(), &got), 0);
+  EXPECT_EQ(got, bytes.size());
   back.resize(bytes.size());
   EXPECT_EQ(back, bytes);
 }
@@ -171,11 +178,10 @@ TEST(Win32Files, OpenFailuresCarryTheRuntimeTexts) {
       {dir.path(), EACCES, "Permission denied"},
   };
   for (const Case& c : cases) {
-    int error = 0;
-    const platform::File file = platform::open_for_reading(c.path, &error);
+    platform::File file;
+    const int error = platform::open_for_reading(c.path, &file);
     EXPECT_FALSE(file.is_open()) << c.path;
     EXPECT_EQ(error, c.error) << c.path;
-    EXPECT_EQ(platform::last_error(), c.error) << c.path;
     EXPECT_EQ(platform::error_text(error), c.text) << c.path;
   }
 }

@@ -137,9 +137,9 @@ class FindMatchingEntries : public ::testing::Test {
 
   std::vector<std::string> find(const std::string& pattern, bool expect_found = true) {
     std::vector<std::string> names = {"stale"};
-    EXPECT_EQ(platform::find_matching_entries(dir_.path() + "/", pattern, &names), expect_found)
-        << pattern;
-    EXPECT_EQ(platform::last_error(), ENOENT) << pattern;
+    const int error = platform::find_matching_entries(dir_.path() + "/", pattern, &names);
+    EXPECT_EQ(error == 0, expect_found) << pattern;
+    EXPECT_EQ(error, expect_found ? 0 : ENOENT) << pattern;
     return names;
   }
 
@@ -198,16 +198,15 @@ TEST_F(FindMatchingEntries, DirectoriesThatCannotBeSearched) {
   };
   for (const std::string& directory : cases) {
     std::vector<std::string> names = {"stale"};
-    EXPECT_FALSE(platform::find_matching_entries(directory, "*", &names)) << directory;
+    EXPECT_EQ(platform::find_matching_entries(directory, "*", &names), ENOENT) << directory;
     EXPECT_TRUE(names.empty()) << directory;
-    EXPECT_EQ(platform::last_error(), ENOENT) << directory;
   }
 }
 
 TEST_F(FindMatchingEntries, BackslashSeparatesDirectories) {
   dir_.write("sub.dat/inner.dat", "4");
   std::vector<std::string> names;
-  ASSERT_TRUE(platform::find_matching_entries(dir_.path() + "\\sub.dat\\", "*.DAT", &names));
+  ASSERT_EQ(platform::find_matching_entries(dir_.path() + "\\sub.dat\\", "*.DAT", &names), 0);
   EXPECT_EQ(names, std::vector<std::string>{"inner.dat"});
 }
 
