@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/data_builder.h"
+#include "support/sample_random.h"
 
 namespace {
 
@@ -18,15 +19,7 @@ using datmend::testdata::DataFileSpec;
 using datmend::testdata::FlightSpec;
 using datmend::testdata::RecordSpec;
 
-// A small deterministic generator, so the samples never change between builds.
-struct Random {
-  uint32_t state;
-  int below(int n) {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<int>((state >> 8) % static_cast<uint32_t>(n));
-  }
-  int between(int low, int high) { return low + below(high - low + 1); }
-};
+using Random = datmend::testdata::SampleRandom;
 
 // The running values of the instrument as the decoder will hold them, so that every record
 // carries exactly the change from the previous sample.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/data_builder.h"
+#include "support/sample_random.h"
 
 namespace {
 
@@ -25,13 +26,7 @@ constexpr uint8_t kFirstFlight = 0x02;
 constexpr uint8_t kLastFlight = 0x04;
 constexpr uint8_t kFlightThree = 0x06 | (3 << 3);
 
-struct Random {
-  uint32_t state;
-  int below(int n) {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<int>((state >> 8) % static_cast<uint32_t>(n));
-  }
-};
+using Random = datmend::testdata::SampleRandom;
 
 // BAT and MARK, C1-C6, E1-E6, OIL, OAT, RPM, FF and USD, MAP (and so HP).
 constexpr uint32_t kCommonFlags = 0x1u | (0x3Fu << 2) | (0x3Fu << 11) | (1u << 20) | (1u << 25) |
