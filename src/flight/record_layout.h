@@ -1,6 +1,6 @@
 // Where the parts of one data record lie (layout in flight_format.h). Both the flight
-// decoder and the legacy rewrite find a record's checksum byte from its flag bytes alone;
-// this is the one place that walks them.
+// reader and the legacy rewrite find a record's checksum byte from its flag bytes alone,
+// through the record walk (region_walk.h); this is the one place that reads them.
 #ifndef DATMEND_FLIGHT_RECORD_LAYOUT_H_
 #define DATMEND_FLIGHT_RECORD_LAYOUT_H_
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "columns/column_names.h"
 #include "flight/flight_format.h"
 
 namespace datmend {
@@ -27,17 +28,12 @@ constexpr uint32_t bit_range(int first, int last) {
   return flags;
 }
 
-// The column-name row as the writer walks it: pass 0, then pass 1 of the twin, all rows in
-// order, each selected row adding prefix and name.
+// The column names that every output shares, joined by commas.
 std::string name_row(uint32_t flags, uint16_t model) {
   std::string row;
-  for (int pass = 0; pass < engine_pass_count(model); ++pass) {
-    for (const ColumnDef& column : column_table) {
-      if (!column_selected(column, pass, flags, model)) continue;
-      if (!row.empty()) row += ',';
-      row += column_prefix(column, pass, model);
-      row += column.name;
-    }
+  for (const std::string& name : column_names(model, flags)) {
+    if (!row.empty()) row += ',';
+    row += name;
   }
   return row;
 }

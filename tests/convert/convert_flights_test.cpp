@@ -45,7 +45,7 @@ void set_directory(FileState& state, const DataFileSpec& input, const testdata::
   }
 }
 
-// Runs the flight walk in memory; the fatal message, or "" when the walk completes.
+// Runs the conversion loop in memory; the fatal message, or "" when it completes.
 std::string walk(const FileState& state, const Options& options = {}) {
   Outputs outputs;
   outputs.csv.discard_output = true;

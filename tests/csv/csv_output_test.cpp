@@ -66,7 +66,7 @@ class CsvOutputTest : public ::testing::Test {
     return packed_to_time(header.time, header.date).value();
   }
 
-  // Writes a whole flight the way the flight walk drives the writer: rows at the start
+  // Writes a whole flight the way the conversion loop drives the output: rows at the start
   // time plus n x interval, then the patch with the last row's time, then the close.
   std::string write_flight(const FlightHeader& header, const std::vector<SampleRecord>& rows) {
     return write_flight_with(csv_, header, rows);
