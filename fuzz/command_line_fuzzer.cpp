@@ -80,6 +80,8 @@ void check_switch(std::string_view arg) {
     }
     if (letter == 'r' && !options.rewrite) std::abort();
     if (letter == 's' && !options.no_suffix) std::abort();
+    if (letter == 'p' && !options.pages) std::abort();
+    if (letter == 'l' && !options.flight_log) std::abort();
   } catch (const FatalError& error) {
     if (error.message.empty()) std::abort();
   }

@@ -9,7 +9,7 @@
 namespace datmend {
 
 const char USAGE_TEXT[] =
-    "DATMEND [-r] [-s] [-f#] datfiles\n"
+    "DATMEND [-r] [-s] [-p] [-l] [-f#] datfiles\n"
     "\n"
     "  datfiles are a list of .DAT or .JPI files to translate, wildcards allowed.\n"
     "\n"
@@ -23,6 +23,9 @@ const char USAGE_TEXT[] =
     "\n"
     "  -s      Suppress CSV file name suffixing (i.e. no Fnnnnn-MEND.CSV naming)\n"
     "  -f#     Display only flight #'s data (# is numeric value)\n"
+    "  -p      Also write a chart of every flight (Fnnnnn-MEND.HTML) and a page of\n"
+    "          the file's flights (name-FLIGHTS.HTML) to open in a web browser.\n"
+    "  -l      Also write a log with a row for each flight (name-FLIGHTS.CSV)\n"
     "\n"
     "A few of the less common features of the .DAT files are not fully understood,\n"
     "so if there is some kind of translation error it could be an option\n"
@@ -87,6 +90,12 @@ SwitchAction apply_switch(std::string_view arg, Options& options) {
       return SwitchAction::kApplied;
     case 's':
       options.no_suffix = true;
+      return SwitchAction::kApplied;
+    case 'p':
+      options.pages = true;
+      return SwitchAction::kApplied;
+    case 'l':
+      options.flight_log = true;
       return SwitchAction::kApplied;
     default:
       fatal_error("Unknown switch %s\n", std::string(arg).c_str());

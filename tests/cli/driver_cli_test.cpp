@@ -22,7 +22,7 @@ using testing::CliResult;
 using testing::stdout_text;
 
 const char kUsage[] =
-    "DATMEND [-r] [-s] [-f#] datfiles\n"
+    "DATMEND [-r] [-s] [-p] [-l] [-f#] datfiles\n"
     "\n"
     "  datfiles are a list of .DAT or .JPI files to translate, wildcards allowed.\n"
     "\n"
@@ -36,6 +36,9 @@ const char kUsage[] =
     "\n"
     "  -s      Suppress CSV file name suffixing (i.e. no Fnnnnn-MEND.CSV naming)\n"
     "  -f#     Display only flight #'s data (# is numeric value)\n"
+    "  -p      Also write a chart of every flight (Fnnnnn-MEND.HTML) and a page of\n"
+    "          the file's flights (name-FLIGHTS.HTML) to open in a web browser.\n"
+    "  -l      Also write a log with a row for each flight (name-FLIGHTS.CSV)\n"
     "\n"
     "A few of the less common features of the .DAT files are not fully understood,\n"
     "so if there is some kind of translation error it could be an option\n"

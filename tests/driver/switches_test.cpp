@@ -14,6 +14,8 @@ struct SwitchCase {
   bool rewrite;
   bool no_suffix;
   uint16_t only_flight;
+  bool pages = false;
+  bool flight_log = false;
 };
 
 // Each switch applied to clear Options.
@@ -65,6 +67,18 @@ const SwitchCase kApplied[] = {
     {"/srv/a.dat", false, true, 0},
     {"/root/a.dat", true, false, 0},
     {"/f12/x", false, false, 12},
+    // "-p" is accepted; "-l" asks for the flight log.
+    {"-p", false, false, 0, true, false},
+    {"-P", false, false, 0, true, false},
+    {"/p", false, false, 0, true, false},
+    {"/P", false, false, 0, true, false},
+    {"-l", false, false, 0, false, true},
+    {"-L", false, false, 0, false, true},
+    {"/l", false, false, 0, false, true},
+    {"/L", false, false, 0, false, true},
+    {"-lp", false, false, 0, false, true},
+    {"-pl", false, false, 0, true, false},
+    {"/lib/a.dat", false, false, 0, false, true},
 };
 
 TEST(ApplySwitch, SetsOptions) {
@@ -74,6 +88,8 @@ TEST(ApplySwitch, SetsOptions) {
     EXPECT_EQ(options.rewrite, c.rewrite) << c.arg;
     EXPECT_EQ(options.no_suffix, c.no_suffix) << c.arg;
     EXPECT_EQ(options.only_flight, c.only_flight) << c.arg;
+    EXPECT_EQ(options.pages, c.pages) << c.arg;
+    EXPECT_EQ(options.flight_log, c.flight_log) << c.arg;
   }
 }
 
