@@ -6,14 +6,20 @@
 // Values are kept as the slots hold them; a tenths column (BAT, FF, USD, MAP) prints its
 // value divided by 10, which keeps the order, so minima and maxima are found on the raw
 // values and divided only when printed.
+//
+// A row costs little: the smallest and largest value of every slot are kept, eight slots
+// side by side in a vector register (six registers hold them all), and the figures
+// of the columns (which slots, which engine, which name) are put together from them once,
+// when the flight ends. Where the highest value first occurs is noted only in the rare rows
+// in which a temperature slot reaches a new high.
 #ifndef DATMEND_LOG_FLIGHT_FIGURES_H_
 #define DATMEND_LOG_FLIGHT_FIGURES_H_
 
 #include <array>
 #include <bit>
-#include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "columns/column_table.h"
@@ -21,6 +27,18 @@
 #include "flight/sample_record.h"
 
 namespace datmend {
+
+// Eight slots side by side in one vector register (a GCC and Clang extension); lane j of
+// group g is slot 8 x g + j.
+typedef int16_t SlotLanes __attribute__((vector_size(16)));
+inline constexpr size_t LANES = 8;
+using SlotVectors = std::array<SlotLanes, VALUE_SLOTS / LANES>;
+
+inline SlotVectors splat(int16_t value) {
+  SlotVectors vectors;
+  for (SlotLanes& lanes : vectors) lanes = SlotLanes{} + value;
+  return vectors;
+}
 
 // The columns whose range a figure reports.
 enum FigureGroup : uint8_t {
@@ -56,7 +74,9 @@ struct FigurePlan {
   uint16_t model = 0;
   std::array<FigureSource, MAX_FIGURE_SOURCES> sources{};  // in column order
   uint8_t source_count = 0;
-  uint8_t dif_count = 0;  // DIF columns: dif[0] and, on the twin, dif[1]
+  uint64_t peak_slots = 0;   // the slots of "E" and "C" columns, whose highs are placed
+  SlotVectors peak_lanes{};  // -1 in the lanes of those slots, else 0
+  uint8_t dif_count = 0;     // DIF columns: dif[0] and, on the twin, dif[1]
   std::array<uint8_t, 2> usd_slots{};
   uint8_t usd_count = 0;
   // The "NA" fields of a row: the columns the instrument lacks, always "NA", and for each
@@ -67,48 +87,93 @@ struct FigurePlan {
 
 void plan_figures(FigurePlan& plan, uint16_t model, uint32_t feature_flags);
 
-// The smallest and largest value of a group so far; `max_source` is the plan's index of
-// the column where the largest first occurs. No value yet: max below min.
-struct Extremes {
-  int32_t min = INT32_MAX;
-  int32_t max = INT32_MIN;
-  uint8_t max_source = 0;
-};
+// A DIF value with no cylinder available; it is left out of DIF_max.
+inline constexpr int16_t NO_DIF = INT16_MIN;
 
 struct FlightFigures {
-  std::array<Extremes, FIGURE_GROUP_COUNT> groups{};
+  // Per slot, over its available values: the extremes (INT16_MIN and INT16_MAX before the
+  // first), and for the peak slots the row where the highest was first reached.
+  SlotVectors max = splat(INT16_MIN);
+  SlotVectors min = splat(INT16_MAX);
+  std::array<int16_t, VALUE_SLOTS> placed_max = filled(INT16_MIN);
+  std::array<uint32_t, VALUE_SLOTS> first_row{};
+  uint64_t seen = 0;  // slots available in some row
   int32_t dif_max = INT32_MIN;
-  std::array<int32_t, 2> usd_first{};
-  std::array<int32_t, 2> usd_last{};
-  std::array<bool, 2> usd_seen{};
+  std::array<int16_t, 2> usd_first{};
+  std::array<int16_t, 2> usd_last{};
   uint32_t rows = 0;
   uint32_t marks = 0;
   uint64_t na_fields = 0;
   int64_t last_row_time = 0;
+  // What the last row added to the counts, for the rows that repeat it.
+  uint32_t last_marks = 0;
+  uint64_t last_na_fields = 0;
+
+  static constexpr std::array<int16_t, VALUE_SLOTS> filled(int16_t value) {
+    std::array<int16_t, VALUE_SLOTS> slots{};
+    slots.fill(value);
+    return slots;
+  }
+  int16_t max_of(int slot) const { return max[slot / LANES][slot % LANES]; }
+  int16_t min_of(int slot) const { return min[slot / LANES][slot % LANES]; }
 };
 
-// A DIF value with no cylinder available; it is left out of DIF_max.
-inline constexpr int16_t NO_DIF = INT16_MIN;
+// Notes where the peak slots that just reached a new high (or their first value) did so.
+void place_new_highs(FlightFigures& figures, const FigurePlan& plan, uint64_t newly_seen);
 
-// Takes one data row, repeat rows included.
+// Folds the values of a row into the extremes of every slot; an NA slot (lane mask -1)
+// offers the extremes' starting values, which change nothing. Returns whether a peak slot
+// reached a new high.
+template <bool kWithNa>
+inline bool fold_extremes(FlightFigures& figures, const FigurePlan& plan,
+                          const SampleRecord& sample, const SlotVectors* na_lanes) {
+  SlotLanes grew{};
+  for (size_t g = 0; g < figures.max.size(); ++g) {
+    SlotLanes high;
+    std::memcpy(&high, &sample.values[LANES * g], sizeof high);
+    SlotLanes low = high;
+    if constexpr (kWithNa) {
+      const SlotLanes keep = (*na_lanes)[g];
+      high = (high & ~keep) | (keep & static_cast<int16_t>(INT16_MIN));
+      low = (low & ~keep) | (keep & static_cast<int16_t>(INT16_MAX));
+    }
+    grew |= (high > figures.max[g]) & plan.peak_lanes[g];
+    figures.max[g] = high > figures.max[g] ? high : figures.max[g];
+    figures.min[g] = low < figures.min[g] ? low : figures.min[g];
+  }
+  uint64_t words[2];
+  std::memcpy(words, &grew, sizeof words);
+  return (words[0] | words[1]) != 0;
+}
+
+// The rarer rows with NA fields: extremes under the mask, and the count of "NA" fields.
+bool fold_row_with_na(FlightFigures& figures, const FigurePlan& plan, const SampleRecord& sample,
+                      uint64_t na);
+
+// Takes one data row. A row that repeats the previous one unchanged (the instrument's
+// repeat rows, `repeats_previous`) only adds to the counts.
 inline void add_figures_row(FlightFigures& figures, const FigurePlan& plan, int64_t row_time,
-                            const SampleRecord& sample) {
+                            const SampleRecord& sample, bool repeats_previous = false) {
+  if (repeats_previous && figures.rows != 0) {
+    figures.marks += figures.last_marks;
+    figures.na_fields += figures.last_na_fields;
+    ++figures.rows;
+    figures.last_row_time = row_time;
+    return;
+  }
+  const uint64_t na_fields_before = figures.na_fields;
   uint64_t na = 0;
   for (size_t i = 0; i < sample.na_bits.size(); ++i) {
     na |= uint64_t{sample.na_bits[i]} << (8 * i);
   }
-  for (uint8_t i = 0; i < plan.source_count; ++i) {
-    const FigureSource& source = plan.sources[i];
-    if ((na >> source.slot) & 1) continue;
-    const int32_t value = sample.values[source.slot];
-    Extremes& group = figures.groups[source.group];
-    if (value < group.min) group.min = value;
-    // Strictly higher only: the first occurrence stays (earliest row, then leftmost column).
-    if (value > group.max) {
-      group.max = value;
-      group.max_source = i;
-    }
+  const bool grew = na == 0 ? fold_extremes<false>(figures, plan, sample, nullptr)
+                            : fold_row_with_na(figures, plan, sample, na);
+  const uint64_t newly_seen = ~na & ~figures.seen;
+  figures.seen |= ~na;
+  if (grew || (newly_seen & plan.peak_slots) != 0) {
+    place_new_highs(figures, plan, newly_seen & plan.peak_slots);
   }
+
   for (uint8_t engine = 0; engine < plan.dif_count; ++engine) {
     const int32_t dif = sample.dif[engine];
     if (dif != NO_DIF && dif > figures.dif_max) figures.dif_max = dif;
@@ -116,19 +181,31 @@ inline void add_figures_row(FlightFigures& figures, const FigurePlan& plan, int6
   for (uint8_t i = 0; i < plan.usd_count; ++i) {
     const uint8_t slot = plan.usd_slots[i];
     if ((na >> slot) & 1) continue;
-    if (!figures.usd_seen[i]) {
-      figures.usd_seen[i] = true;
-      figures.usd_first[i] = sample.values[slot];
-    }
+    if ((newly_seen >> slot) & 1) figures.usd_first[i] = sample.values[slot];
     figures.usd_last[i] = sample.values[slot];
   }
-  uint64_t na_fields = plan.absent_fields;
-  for (const uint64_t layer : plan.na_layers) na_fields += std::popcount(na & layer);
-  figures.na_fields += na_fields;
-  figures.marks += sample.values[MARK_SLOT] != 0 ? 1 : 0;
+  figures.na_fields += plan.absent_fields;
+  figures.last_na_fields = figures.na_fields - na_fields_before;
+  figures.last_marks = sample.values[MARK_SLOT] != 0 ? 1 : 0;
+  figures.marks += figures.last_marks;
   ++figures.rows;
   figures.last_row_time = row_time;
 }
+
+// The figure of a group at the flight's end: whether any of its columns had a value, its
+// extremes, and the plan's index of the column where the highest first occurs.
+struct GroupFigure {
+  bool has_value = false;
+  int32_t min = 0;
+  int32_t max = 0;
+  uint8_t max_source = 0;
+};
+
+GroupFigure group_figure(const FlightFigures& figures, const FigurePlan& plan, FigureGroup group);
+
+// The fuel used, in tenths: for each USD column its last available value minus its first,
+// summed. False when no USD column had a value.
+bool fuel_used(const FlightFigures& figures, const FigurePlan& plan, int64_t* tenths);
 
 // The name of the column of a plan's source, as the column-name row shows it ("LE3").
 std::string figure_column_name(const FigurePlan& plan, uint8_t source_index);

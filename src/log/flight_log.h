@@ -46,8 +46,10 @@ void open_flight_log(FlightLog& log, const FileState& state);
 void begin_log_flight(FlightLog& log, const FileState& state, const FlightHeader& header,
                       int64_t start);
 
-inline void log_row(FlightLog& log, int64_t row_time, const SampleRecord& sample) {
-  add_figures_row(log.figures, log.plan, row_time, sample);
+// `repeats_previous`: the row shows the previous row's values unchanged.
+inline void log_row(FlightLog& log, int64_t row_time, const SampleRecord& sample,
+                    bool repeats_previous) {
+  add_figures_row(log.figures, log.plan, row_time, sample, repeats_previous);
 }
 
 // Writes the flight's line to the file at once. Fatal when the write fails.

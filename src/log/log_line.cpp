@@ -112,47 +112,35 @@ void append_figure(std::string& out, bool has_value, int64_t value, bool tenths)
   }
 }
 
-void append_group(std::string& out, const FlightFigures& figures, FigureGroup group, bool min,
-                  bool max, bool tenths) {
-  const Extremes& extremes = figures.groups[group];
-  const bool seen = extremes.max >= extremes.min;
-  if (min) append_figure(out, seen, extremes.min, tenths);
-  if (max) append_figure(out, seen, extremes.max, tenths);
+void append_group(std::string& out, const FlightFigures& figures, const FigurePlan& plan,
+                  FigureGroup group, bool min, bool max, bool tenths) {
+  const GroupFigure figure = group_figure(figures, plan, group);
+  if (min) append_figure(out, figure.has_value, figure.min, tenths);
+  if (max) append_figure(out, figure.has_value, figure.max, tenths);
 }
 
 // The highest value and the name of the column where it first occurs.
 void append_peak(std::string& out, const FigurePlan& plan, const FlightFigures& figures,
                  FigureGroup group) {
-  append_group(out, figures, group, false, true, false);
+  const GroupFigure figure = group_figure(figures, plan, group);
+  append_figure(out, figure.has_value, figure.max, false);
   out += ',';
-  const Extremes& extremes = figures.groups[group];
-  if (extremes.max >= extremes.min) {
-    append_text_field(out, figure_column_name(plan, extremes.max_source));
-  }
-}
-
-void append_fuel_used(std::string& out, const FlightFigures& figures) {
-  bool seen = false;
-  int64_t used = 0;
-  for (size_t i = 0; i < figures.usd_seen.size(); ++i) {
-    if (!figures.usd_seen[i]) continue;
-    seen = true;
-    used += int64_t{figures.usd_last[i]} - figures.usd_first[i];
-  }
-  append_figure(out, seen, used, true);
+  if (figure.has_value) append_text_field(out, figure_column_name(plan, figure.max_source));
 }
 
 void append_figures(std::string& out, const FigurePlan& plan, const FlightFigures& figures) {
   append_peak(out, plan, figures, EGT_GROUP);
   append_peak(out, plan, figures, CHT_GROUP);
   append_figure(out, figures.dif_max != INT32_MIN, figures.dif_max, false);
-  append_group(out, figures, OIL_GROUP, true, true, false);
-  append_group(out, figures, OAT_GROUP, true, true, false);
-  append_group(out, figures, BAT_GROUP, true, true, true);
-  append_group(out, figures, FF_GROUP, false, true, true);
-  append_fuel_used(out, figures);
-  append_group(out, figures, RPM_GROUP, false, true, false);
-  append_group(out, figures, MAP_GROUP, false, true, true);
+  append_group(out, figures, plan, OIL_GROUP, true, true, false);
+  append_group(out, figures, plan, OAT_GROUP, true, true, false);
+  append_group(out, figures, plan, BAT_GROUP, true, true, true);
+  append_group(out, figures, plan, FF_GROUP, false, true, true);
+  int64_t used = 0;
+  const bool has_fuel = fuel_used(figures, plan, &used);
+  append_figure(out, has_fuel, used, true);
+  append_group(out, figures, plan, RPM_GROUP, false, true, false);
+  append_group(out, figures, plan, MAP_GROUP, false, true, true);
   append_figure(out, true, figures.marks, false);
   append_figure(out, true, static_cast<int64_t>(figures.na_fields), false);
 }

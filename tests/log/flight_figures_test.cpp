@@ -283,5 +283,34 @@ TEST_F(FlightFiguresTest, MarksAndNaFieldsCountWhatTheRowsPrint) {
   EXPECT_EQ(figures.marks, 2u);
 }
 
+TEST_F(FlightFiguresTest, RepeatRowsCountLikeTheRowTheyRepeat) {
+  // Rows that repeat the previous one, taken with and without the hint: the same figures.
+  // A first row marked as a repeat has nothing before it and is taken whole.
+  const uint32_t flags = kSix;
+  std::vector<SampleRecord> rows(3, quiet_row());
+  rows[0].values[0] = 1400;
+  rows[1].values[MARK_SLOT] = 1, rows[1].values[22] = 130, set_na(rows[1], 9);
+  rows[2].values[1] = 1500, rows[2].values[22] = 140;
+  const bool repeats[] = {true, true, false, true, true, false, true};
+  const int row_of[] = {0, 0, 1, 1, 1, 2, 2};
+  FigurePlan plan;
+  plan_figures(plan, kSingle, flags);
+  FlightFigures hinted;
+  FlightFigures plain;
+  for (size_t i = 0; i < std::size(repeats); ++i) {
+    const SampleRecord& sample = rows[static_cast<size_t>(row_of[i])];
+    add_figures_row(hinted, plan, static_cast<int64_t>(6 * i), sample, repeats[i]);
+    add_figures_row(plain, plan, static_cast<int64_t>(6 * i), sample, false);
+  }
+  LoggedFlight flight;
+  std::string hinted_line;
+  std::string plain_line;
+  append_log_line(hinted_line, flight, plan, hinted);
+  append_log_line(plain_line, flight, plan, plain);
+  EXPECT_EQ(hinted_line, plain_line);
+  EXPECT_NE(plain_line.find(",36,0,7,C,1500,E2,100,C1,10,"), std::string::npos) << plain_line;
+  EXPECT_NE(plain_line.find(",3,3\r\n"), std::string::npos) << plain_line;
+}
+
 }  // namespace
 }  // namespace datmend

@@ -35,7 +35,7 @@ class FlightLogTest : public ::testing::Test {
     for (const int16_t value : egt) {
       SampleRecord sample;
       sample.values[0] = value;
-      log_row(log_, time, sample);
+      log_row(log_, time, sample, false);
       time += header.interval;
     }
     end_log_flight(log_, state_);
@@ -79,7 +79,7 @@ TEST_F(FlightLogTest, EachLineIsOnDiskWhenItsFlightEnds) {
   FlightHeader header;
   header.flight_number = 8;
   begin_log_flight(log_, state_, header, 1778504700);
-  log_row(log_, 1778504700, SampleRecord{});
+  log_row(log_, 1778504700, SampleRecord{}, false);
   EXPECT_EQ(dir_.read(path), LOG_COLUMN_NAMES + first);
 
   log_flight(9, {});
