@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "base/text.h"
 #include "platform/platform.h"
 
 namespace datmend {
@@ -62,15 +63,6 @@ void append_time(std::string& out, int64_t hour, int64_t minute, int64_t second)
 
 int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0))); }
 
-// The days since 1970-01-01 of a date of the proleptic Gregorian calendar.
-int64_t days_of(int64_t year, int64_t month, int64_t day) {
-  using namespace std::chrono;
-  const year_month_day date{std::chrono::year(static_cast<int>(year)),
-                            std::chrono::month(static_cast<unsigned>(month)),
-                            std::chrono::day(static_cast<unsigned>(day))};
-  return sys_days(date).time_since_epoch().count();
-}
-
 // date, start, utc_offset and start_utc: the local fields come from the time zone, the
 // offset is the local clock read as UTC minus the calendar time.
 void append_start(std::string& out, int64_t start) {
@@ -80,7 +72,7 @@ void append_start(std::string& out, int64_t start) {
     out += ',';
     append_time(out, local->hour, local->minute, local->second);
     out += ',';
-    const int64_t offset = days_of(local->year, local->month, local->day) * DAY_SECONDS +
+    const int64_t offset = days_from_civil(local->year, local->month, local->day) * DAY_SECONDS +
                            local->hour * 3600 + local->minute * 60 + local->second - start;
     const int64_t minutes = std::abs(offset) / 60;
     out += offset < 0 ? '-' : '+';

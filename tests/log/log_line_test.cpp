@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "csv/column_table.h"
+#include "columns/column_table.h"
 #include "log/flight_figures.h"
 #include "support/time_zones.h"
 
