@@ -9,9 +9,11 @@
 namespace datmend {
 namespace {
 
-void give_row(FlightReader& reader, FlightRow* row) {
+void give_row(FlightReader& reader, FlightRow* row, bool repeat) {
   row->time = reader.next_row_time;
   row->sample = &reader.sample;
+  row->repeats_previous = repeat && reader.row_given;
+  reader.row_given = true;
   reader.next_row_time += reader.header.interval;
 }
 
@@ -62,12 +64,13 @@ bool read_row(FlightReader& reader, FlightRow* row) {
     reader.pending_rows = reader.region[reader.next_record + 2];
   }
   // The repeat rows show the previous record's values.
-  if (reader.pending_rows != 0) {
+  const bool repeat = reader.pending_rows != 0;
+  if (repeat) {
     --reader.pending_rows;
   } else {
     decode_record(reader);
   }
-  give_row(reader, row);
+  give_row(reader, row, repeat);
   return true;
 }
 

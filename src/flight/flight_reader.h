@@ -37,11 +37,15 @@ struct FlightReader {
   size_t next_record = FIRST_RECORD;
   uint32_t pending_rows = 0;    // repeat rows of the record at next_record still to give
   bool record_started = false;  // the record at next_record has given its repeat rows
+  bool row_given = false;       // a row of the flight has been given
 };
 
 struct FlightRow {
   int64_t time = 0;                      // seconds since 1970, UTC
   const SampleRecord* sample = nullptr;  // the reader's; valid until the next read_row
+  // The sample is the previous row's, unchanged (a repeat row after the flight's first row),
+  // so an output may reuse what it made of that row.
+  bool repeats_previous = false;
 };
 
 // Opens the flight of `region`, found by the region walk: checks the header's checksum

@@ -58,12 +58,14 @@ class FlightReaderTest : public ::testing::Test {
     FlightRegion region;
     EXPECT_TRUE(next_region(walk, state_, &region));
     std::vector<Row> rows;
+    repeats_.clear();
     const std::optional<std::string> message = testing::fatal_message([&] {
       open_flight(reader_, state_, region);
       FlightRow row;
       while (read_row(reader_, &row)) {
         const bool na = (row.sample->na_bits[0] & 1) != 0;
         rows.push_back({row.time, na ? "NA" : std::to_string(row.sample->values[0])});
+        repeats_ += row.repeats_previous ? 'R' : '.';
       }
     });
     if (message) rows.push_back({-1, *message});
@@ -72,6 +74,7 @@ class FlightReaderTest : public ::testing::Test {
 
   FileState state_;
   FlightReader reader_;
+  std::string repeats_;  // per row read: 'R' when it repeats the previous row, else '.'
 
  private:
   testing::ScopedTimeZone zone_;
@@ -90,6 +93,29 @@ TEST_F(FlightReaderTest, RepeatRowsArePendingRowsOfThePreviousValues) {
   EXPECT_EQ(reader_.start_time, START);
   EXPECT_EQ(last_row_time(reader_), START + 24);
   EXPECT_EQ(reader_.header.flight_number, 3);
+}
+
+TEST_F(FlightReaderTest, RowsSayWhetherTheyRepeatThePreviousRow) {
+  struct Case {
+    std::vector<int> repeat_counts;  // one record each
+    std::string repeats;
+  };
+  const Case cases[] = {
+      {{0, 2, 0, 1}, ".RR..R."},
+      // The first record's repeat rows show the start values: only the first has no row
+      // before it.
+      {{3, 0}, ".RR.."},
+      {{0, 0, 0}, "..."},
+      {{255}, "." + std::string(254, 'R') + "."},
+  };
+  for (const Case& c : cases) {
+    FlightSpec flight = flight_at_ten(1);
+    for (const int count : c.repeat_counts) {
+      flight.records.push_back(RecordSpec().repeat(static_cast<uint8_t>(count)).change(0, 1));
+    }
+    read_all(flight);
+    EXPECT_EQ(repeats_, c.repeats) << c.repeat_counts.size() << " records";
+  }
 }
 
 TEST_F(FlightReaderTest, RepeatRowsComeOutBeforeTheirRecordIsChecked) {
