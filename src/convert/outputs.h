@@ -8,11 +8,13 @@
 #include "csv/csv_output.h"
 #include "flight/flight_reader.h"
 #include "header/file_state.h"
+#include "log/log_output.h"
 
 namespace datmend {
 
 struct Outputs {
   CsvOutput csv;  // one CSV file per flight
+  LogOutput log;  // "-l": one line per flight in the data file's flight log
 };
 
 // A data file's conversion begins, after its header is read.

@@ -1,7 +1,7 @@
-#include "log/flight_log.h"
+#include "log/log_output.h"
 
-#include "driver/fatal_error.h"
-#include "driver/path_pieces.h"
+#include "base/fatal_error.h"
+#include "base/path_pieces.h"
 #include "log/log_line.h"
 
 namespace datmend {
@@ -10,9 +10,8 @@ namespace {
 constexpr uint16_t FAHRENHEIT_FLAG = 0x20;
 
 // Lines are written unbuffered: each is on disk as soon as it is complete.
-void write_line(FlightLog& log, std::string_view line) {
-  int error = 0;
-  if (!platform::write_bytes(log.file, line.data(), line.size(), &error)) {
+void write_line(LogOutput& log, std::string_view line) {
+  if (const int error = platform::write_bytes(log.file, line.data(), line.size()); error != 0) {
     fatal_error("Error writing output file.\n%s", platform::error_text(error).c_str());
   }
 }
@@ -24,33 +23,37 @@ std::string flight_log_path(std::string_view input_path) {
   return join_path(input.drive, input.directory, input.name + "-FLIGHTS", ".CSV");
 }
 
-void open_flight_log(FlightLog& log, const FileState& state) {
-  close_flight_log(log);
+void begin_file(LogOutput& log, const FileState& state, const Options& options) {
+  finish_after_error(log);
+  if (!options.flight_log) return;
   log.path = flight_log_path(state.input_path);
   const PathPieces input = split_path(state.input_path);
   log.input_name = input.name + input.extension;
-  int error = 0;
-  log.file = platform::create_for_writing(log.path, &error);
-  if (!log.file.is_open()) {
+  log.aircraft = state.aircraft_number;
+  log.model = state.config.model;
+  plan_figures(log.plan, state.config.model, state.config.feature_flags);
+  platform::File file;
+  if (const int error = platform::create_for_writing(log.path, &file); error != 0) {
     fatal_error("Unable to open output file %s:\n%s", log.path.c_str(),
                 platform::error_text(error).c_str());
   }
+  log.file = std::move(file);
   write_line(log, LOG_COLUMN_NAMES);
 }
 
-void begin_log_flight(FlightLog& log, const FileState& state, const FlightHeader& header,
-                      int64_t start) {
+void begin_flight(LogOutput& log, const FlightHeader& header, int64_t start) {
+  if (!log.file.is_open()) return;
   log.header = header;
   log.start = start;
-  plan_figures(log.plan, state.config.model, state.config.feature_flags);
   log.figures = FlightFigures{};
 }
 
-void end_log_flight(FlightLog& log, const FileState& state) {
+void end_flight(LogOutput& log) {
+  if (!log.file.is_open()) return;
   LoggedFlight flight;
   flight.file = log.input_name;
-  flight.aircraft = state.aircraft_number;
-  flight.model = state.config.model;
+  flight.aircraft = log.aircraft;
+  flight.model = log.model;
   flight.flight_number = log.header.flight_number;
   flight.start = log.start;
   flight.interval = log.header.interval;
@@ -60,6 +63,13 @@ void end_log_flight(FlightLog& log, const FileState& state) {
   write_line(log, log.line);
 }
 
-void close_flight_log(FlightLog& log) { log.file.close(); }
+void end_file(LogOutput& log) {
+  if (!log.file.is_open()) return;
+  if (const int error = log.file.close(); error != 0) {
+    fatal_error("Error writing output file.\n%s", platform::error_text(error).c_str());
+  }
+}
+
+void finish_after_error(LogOutput& log) { log.file.close(); }
 
 }  // namespace datmend

@@ -4,32 +4,37 @@
 // that flight is complete, so a run that ends with an error leaves the lines of the flights
 // completed before it and nothing of the failed one.
 //
-// Calling order for a data file: open_flight_log; for every converted flight
-// begin_log_flight, log_row for every data row, end_log_flight; close_flight_log.
-#ifndef DATMEND_LOG_FLIGHT_LOG_H_
-#define DATMEND_LOG_FLIGHT_LOG_H_
+// The steps of the conversion loop: begin_file; for every converted flight begin_flight,
+// write_row for every data row, end_flight; end_file. Without "-l" begin_file opens nothing
+// and every other step does nothing.
+#ifndef DATMEND_LOG_LOG_OUTPUT_H_
+#define DATMEND_LOG_LOG_OUTPUT_H_
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "base/options.h"
 #include "flight/flight_header.h"
-#include "flight/sample_record.h"
+#include "flight/flight_reader.h"
 #include "header/file_state.h"
 #include "log/flight_figures.h"
 #include "platform/platform.h"
 
 namespace datmend {
 
-struct FlightLog {
-  platform::File file;  // open from open_flight_log to close_flight_log
+struct LogOutput {
+  platform::File file;  // open from begin_file to end_file, with "-l"
   std::string path;
+  // The data file being converted, set by begin_file.
   std::string input_name;  // the name and extension pieces of the input path
-  std::string line;        // reused for every line
+  std::string aircraft;    // the aircraft number of "$U"
+  uint16_t model = 0;
+  FigurePlan plan;   // follows the model and the "$C" feature flags, as the data rows do
+  std::string line;  // reused for every line
   // The flight in progress.
   FlightHeader header;
   int64_t start = 0;
-  FigurePlan plan;
   FlightFigures figures;
 };
 
@@ -37,27 +42,29 @@ struct FlightLog {
 // name pieces, "-FLIGHTS" and ".CSV".
 std::string flight_log_path(std::string_view input_path);
 
-// Creates (or replaces) the log of the loaded file and writes its column-name line. Fatal
-// when the system refuses the path or the write.
-void open_flight_log(FlightLog& log, const FileState& state);
+// With "-l", creates (or replaces) the log of the loaded file and writes its column-name
+// line. Fatal when the system refuses the path or the write.
+void begin_file(LogOutput& log, const FileState& state, const Options& options);
 
 // Starts the figures of a flight whose header has been checked (interval corrected) and
 // whose start is `start` (seconds since 1970, UTC).
-void begin_log_flight(FlightLog& log, const FileState& state, const FlightHeader& header,
-                      int64_t start);
+void begin_flight(LogOutput& log, const FlightHeader& header, int64_t start);
 
-// `repeats_previous`: the row shows the previous row's values unchanged.
-inline void log_row(FlightLog& log, int64_t row_time, const SampleRecord& sample,
-                    bool repeats_previous) {
-  add_figures_row(log.figures, log.plan, row_time, sample, repeats_previous);
+inline void write_row(LogOutput& log, const FlightRow& row) {
+  if (!log.file.is_open()) return;
+  add_figures_row(log.figures, log.plan, row.time, *row.sample, row.repeats_previous);
 }
 
 // Writes the flight's line to the file at once. Fatal when the write fails.
-void end_log_flight(FlightLog& log, const FileState& state);
+void end_flight(LogOutput& log);
 
-// Closes the log; never ends the run (also the last step of a run that ends with an error).
-void close_flight_log(FlightLog& log);
+// Closes the log. Fatal when the system reports a failed write only now.
+void end_file(LogOutput& log);
+
+// The run ends with an error: closes the log, which keeps the lines written before it.
+// Never ends the run itself.
+void finish_after_error(LogOutput& log);
 
 }  // namespace datmend
 
-#endif  // DATMEND_LOG_FLIGHT_LOG_H_
+#endif  // DATMEND_LOG_LOG_OUTPUT_H_

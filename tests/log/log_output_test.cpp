@@ -1,10 +1,10 @@
-#include "log/flight_log.h"
+#include "log/log_output.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "driver/fatal_error.h"
+#include "base/fatal_error.h"
 #include "log/log_line.h"
 #include "support/temp_dir.h"
 #include "support/time_zones.h"
@@ -13,7 +13,7 @@ namespace datmend {
 namespace {
 
 // A log for a data file "R260511.JPI" in a fresh directory, in the time zone UTC.
-class FlightLogTest : public ::testing::Test {
+class LogOutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::set_time_zone("UTC0");
@@ -21,8 +21,9 @@ class FlightLogTest : public ::testing::Test {
     state_.config.model = 700;
     state_.config.feature_flags = 1u << 11;  // E1 alone
     state_.aircraft_number = "N1,\"X\"";
+    options_.flight_log = true;
   }
-  void TearDown() override { close_flight_log(log_); }
+  void TearDown() override { finish_after_error(log_); }
 
   // Flight `number`, starting 2026-05-11 13:05:00 UTC, with one row per E1 value.
   void log_flight(uint16_t number, std::initializer_list<int16_t> egt) {
@@ -30,21 +31,24 @@ class FlightLogTest : public ::testing::Test {
     header.flight_number = number;
     header.interval = 2;
     const int64_t start = 1778504700;
-    begin_log_flight(log_, state_, header, start);
-    int64_t time = start;
+    begin_flight(log_, header, start);
+    FlightRow row;
+    row.time = start;
     for (const int16_t value : egt) {
       SampleRecord sample;
       sample.values[0] = value;
-      log_row(log_, time, sample, false);
-      time += header.interval;
+      row.sample = &sample;
+      write_row(log_, row);
+      row.time += header.interval;
     }
-    end_log_flight(log_, state_);
+    end_flight(log_);
   }
 
   testing::ScopedTimeZone zone_;
   testing::TempDir dir_;
   FileState state_;
-  FlightLog log_;
+  Options options_;
+  LogOutput log_;
 };
 
 TEST(FlightLogPath, BesideTheInput) {
@@ -64,8 +68,8 @@ TEST(FlightLogPath, BesideTheInput) {
   for (const Case& c : cases) EXPECT_EQ(flight_log_path(c.input), c.log) << c.input;
 }
 
-TEST_F(FlightLogTest, EachLineIsOnDiskWhenItsFlightEnds) {
-  open_flight_log(log_, state_);
+TEST_F(LogOutputTest, EachLineIsOnDiskWhenItsFlightEnds) {
+  begin_file(log_, state_, options_);
   const std::string path = "R260511-FLIGHTS.CSV";
   EXPECT_EQ(dir_.read(path), LOG_COLUMN_NAMES);
 
@@ -78,28 +82,38 @@ TEST_F(FlightLogTest, EachLineIsOnDiskWhenItsFlightEnds) {
   // A flight in progress leaves nothing in the file.
   FlightHeader header;
   header.flight_number = 8;
-  begin_log_flight(log_, state_, header, 1778504700);
-  log_row(log_, 1778504700, SampleRecord{}, false);
+  begin_flight(log_, header, 1778504700);
+  const SampleRecord sample;
+  write_row(log_, FlightRow{1778504700, &sample, false});
   EXPECT_EQ(dir_.read(path), LOG_COLUMN_NAMES + first);
 
   log_flight(9, {});
-  close_flight_log(log_);
+  end_file(log_);
   EXPECT_EQ(dir_.read(path), LOG_COLUMN_NAMES + first +
                                  "R260511.JPI,\"N1,\"\"X\"\"\",700,9,2026-05-11,13:05:00,+00:00,"
                                  "2026-05-11T13:05:00Z,0,2,0,C,,,,,,,,,,,,,,,,0,0\r\n");
 }
 
-TEST_F(FlightLogTest, OlderFileIsReplaced) {
+TEST_F(LogOutputTest, OlderFileIsReplaced) {
   dir_.write("R260511-FLIGHTS.CSV", std::string(1000, 'x'));
-  open_flight_log(log_, state_);
-  close_flight_log(log_);
+  begin_file(log_, state_, options_);
+  end_file(log_);
   EXPECT_EQ(dir_.read("R260511-FLIGHTS.CSV"), LOG_COLUMN_NAMES);
 }
 
-TEST_F(FlightLogTest, UnwritablePlaceIsFatal) {
+TEST_F(LogOutputTest, WithoutTheSwitchNothingIsWritten) {
+  options_.flight_log = false;
+  begin_file(log_, state_, options_);
+  log_flight(7, {1300});
+  end_file(log_);
+  EXPECT_FALSE(log_.file.is_open());
+  EXPECT_FALSE(dir_.exists("R260511-FLIGHTS.CSV"));
+}
+
+TEST_F(LogOutputTest, UnwritablePlaceIsFatal) {
   state_.input_path = dir_.file("missing/R1.DAT");
   try {
-    open_flight_log(log_, state_);
+    begin_file(log_, state_, options_);
     FAIL() << "no error";
   } catch (const FatalError& error) {
     EXPECT_EQ(error.message, "Unable to open output file " + dir_.file("missing/") +
