@@ -12,9 +12,20 @@ void begin_flight(Outputs& outputs, const FileState& state, const FlightReader& 
   begin_flight(outputs.log, flight.header, flight.start_time);
 }
 
-void write_row(Outputs& outputs, const FlightRow& row) {
+namespace {
+
+// The rows that the log takes whole, apart from the common path, so that path keeps no
+// frame of its own.
+__attribute__((noinline)) void write_whole_row(Outputs& outputs, const FlightRow& row) {
+  write_whole_row(outputs.log, row);
   write_data_row(outputs.csv, row.time, *row.sample);
-  write_row(outputs.log, row);
+}
+
+}  // namespace
+
+void write_row(Outputs& outputs, const FlightRow& row) {
+  if (!row_done_inline(outputs.log, row)) return write_whole_row(outputs, row);
+  write_data_row(outputs.csv, row.time, *row.sample);
 }
 
 void end_flight(Outputs& outputs, const FlightReader& flight) {

@@ -1,5 +1,6 @@
 #include "log/flight_figures.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string_view>
@@ -66,10 +67,117 @@ void add_column(FigurePlan& plan, std::array<uint8_t, VALUE_SLOTS>& repeats, int
     plan.sources[plan.source_count++] = {static_cast<uint8_t>(slot), static_cast<uint8_t>(group),
                                          static_cast<uint8_t>(table_row),
                                          static_cast<uint8_t>(pass)};
+    const auto lane_group = static_cast<uint8_t>(1u << (slot / LANES));
+    plan.max_groups |= lane_group;
+    if (group == OIL_GROUP || group == OAT_GROUP || group == BAT_GROUP) {
+      plan.min_groups |= lane_group;
+    }
     if (group == EGT_GROUP || group == CHT_GROUP) {
       plan.peak_slots |= uint64_t{1} << slot;
       plan.peak_lanes[slot / LANES][slot % LANES] = -1;
+      plan.peak_groups |= lane_group;
     }
+  }
+}
+
+// Folds the values of a row into the extremes of the lane groups that the plan reads; an
+// NA slot (lane mask -1) offers the extremes' starting values, which change nothing. The
+// groups are chosen per file, so their tests cost little. Returns whether a peak slot
+// reached a new high.
+template <bool kWithNa>
+bool fold_extremes(FlightFigures& figures, const FigurePlan& plan, const SampleRecord& sample,
+                   const SlotVectors* na_lanes) {
+  // Read once: the stores into `figures` below could otherwise be taken to change them.
+  const unsigned max_groups = plan.max_groups;
+  const unsigned min_groups = plan.min_groups;
+  const unsigned peak_groups = plan.peak_groups;
+  SlotLanes grew{};
+  for (size_t g = 0; g < figures.max.size(); ++g) {
+    if (((max_groups >> g) & 1) == 0) continue;
+    SlotLanes high;
+    std::memcpy(&high, &sample.values[LANES * g], sizeof high);
+    SlotLanes low = high;
+    if constexpr (kWithNa) {
+      const SlotLanes keep = (*na_lanes)[g];
+      high = (high & ~keep) | (keep & static_cast<int16_t>(INT16_MIN));
+      low = (low & ~keep) | (keep & static_cast<int16_t>(INT16_MAX));
+    }
+    // Written apart from the comparison that finds new highs, the highest value is one
+    // vector instruction.
+    const SlotLanes before = figures.max[g];
+    const SlotLanes after = high > before ? high : before;
+    figures.max[g] = after;
+    if (((peak_groups >> g) & 1) != 0) grew |= (after != before) & plan.peak_lanes[g];
+    if (((min_groups >> g) & 1) != 0) {
+      const SlotLanes lowest = figures.min[g];
+      figures.min[g] = low < lowest ? low : lowest;
+    }
+  }
+  uint64_t words[2];
+  std::memcpy(words, &grew, sizeof words);
+  return (words[0] | words[1]) != 0;
+}
+
+// The rarer rows with NA fields: extremes under the mask; adds the row's "NA" fields to
+// *na_fields.
+__attribute__((noinline)) bool fold_row_with_na(FlightFigures& figures, const FigurePlan& plan,
+                                                const SampleRecord& sample, uint64_t na,
+                                                uint32_t* na_fields) {
+  SlotVectors na_lanes;
+  for (size_t i = 0; i < sample.na_bits.size(); ++i) {
+    std::memcpy(&na_lanes[i], NA_LANES.of_byte[sample.na_bits[i]].data(), sizeof na_lanes[i]);
+  }
+  for (const uint64_t layer : plan.na_layers) {
+    *na_fields += static_cast<uint32_t>(std::popcount(na & layer));
+  }
+  return fold_extremes<true>(figures, plan, sample, &na_lanes);
+}
+
+// Notes where the peak slots that just reached a new high (or their first value) did so.
+__attribute__((noinline)) void place_new_highs(FlightFigures& figures, const FigurePlan& plan,
+                                               uint64_t newly_seen) {
+  for (uint64_t slots = plan.peak_slots; slots != 0; slots &= slots - 1) {
+    const int slot = std::countr_zero(slots);
+    if (((newly_seen >> slot) & 1) != 0 || figures.max_of(slot) > figures.placed_max[slot]) {
+      figures.first_row[slot] = figures.rows;
+      figures.placed_max[slot] = figures.max_of(slot);
+    }
+  }
+}
+
+// The NA bits of every slot, bit s for slot s.
+uint64_t na_mask(const SampleRecord& sample) {
+  uint64_t na = 0;
+  if constexpr (std::endian::native == std::endian::little && VALUE_SLOTS == 48) {
+    uint32_t low = 0;
+    uint16_t high = 0;
+    std::memcpy(&low, sample.na_bits.data(), sizeof low);
+    std::memcpy(&high, sample.na_bits.data() + sizeof low, sizeof high);
+    na = low | uint64_t{high} << 32;
+  } else {
+    for (size_t i = 0; i < sample.na_bits.size(); ++i) {
+      na |= uint64_t{sample.na_bits[i]} << (8 * i);
+    }
+  }
+  return na;
+}
+
+// A row with NA fields, or one of the first rows, in which slots have their first value.
+__attribute__((noinline)) void add_values_with_gaps(FlightFigures& figures, const FigurePlan& plan,
+                                                    const SampleRecord& sample, uint64_t na,
+                                                    uint32_t* na_fields) {
+  const bool grew = na == 0 ? fold_extremes<false>(figures, plan, sample, nullptr)
+                            : fold_row_with_na(figures, plan, sample, na, na_fields);
+  const uint64_t newly_seen = ~na & ~figures.seen;
+  figures.seen |= ~na;
+  if (grew || (newly_seen & plan.peak_slots) != 0) {
+    place_new_highs(figures, plan, newly_seen & plan.peak_slots);
+  }
+  for (uint8_t i = 0; i < plan.usd_count; ++i) {
+    const uint8_t slot = plan.usd_slots[i];
+    if ((na >> slot) & 1) continue;
+    if ((newly_seen >> slot) & 1) figures.usd_first[i] = sample.values[slot];
+    figures.usd_last[i] = sample.values[slot];
   }
 }
 
@@ -96,26 +204,29 @@ void plan_figures(FigurePlan& plan, uint16_t model, uint32_t feature_flags) {
   }
 }
 
-bool fold_row_with_na(FlightFigures& figures, const FigurePlan& plan, const SampleRecord& sample,
-                      uint64_t na) {
-  SlotVectors na_lanes;
-  for (size_t i = 0; i < sample.na_bits.size(); ++i) {
-    std::memcpy(&na_lanes[i], NA_LANES.of_byte[sample.na_bits[i]].data(), sizeof na_lanes[i]);
+void add_figures_record(FlightFigures& figures, const FigurePlan& plan, int64_t row_time,
+                        const SampleRecord& sample) {
+  const uint64_t na = na_mask(sample);
+  uint32_t na_fields = plan.absent_fields;
+  if ((na | ~figures.seen) == 0) {
+    // Most rows: every slot available, now and in some row before, so no first value to
+    // note.
+    if (fold_extremes<false>(figures, plan, sample, nullptr)) place_new_highs(figures, plan, 0);
+    // Two USD columns and two DIF columns at most: tests instead of loops.
+    if (plan.usd_count > 0) figures.usd_last[0] = sample.values[plan.usd_slots[0]];
+    if (plan.usd_count > 1) figures.usd_last[1] = sample.values[plan.usd_slots[1]];
+  } else {
+    add_values_with_gaps(figures, plan, sample, na, &na_fields);
   }
-  for (const uint64_t layer : plan.na_layers) {
-    figures.na_fields += static_cast<uint64_t>(std::popcount(na & layer));
-  }
-  return fold_extremes<true>(figures, plan, sample, &na_lanes);
-}
-
-void place_new_highs(FlightFigures& figures, const FigurePlan& plan, uint64_t newly_seen) {
-  for (uint64_t slots = plan.peak_slots; slots != 0; slots &= slots - 1) {
-    const int slot = std::countr_zero(slots);
-    if (((newly_seen >> slot) & 1) != 0 || figures.max_of(slot) > figures.placed_max[slot]) {
-      figures.first_row[slot] = figures.rows;
-      figures.placed_max[slot] = figures.max_of(slot);
-    }
-  }
+  // NO_DIF is the lowest value: it never raises the highest.
+  if (plan.dif_count > 0) figures.dif_max = std::max<int32_t>(figures.dif_max, sample.dif[0]);
+  if (plan.dif_count > 1) figures.dif_max = std::max<int32_t>(figures.dif_max, sample.dif[1]);
+  figures.last_na_fields = na_fields;
+  figures.na_fields += na_fields;
+  figures.last_marks = sample.values[MARK_SLOT] != 0 ? 1 : 0;
+  figures.marks += figures.last_marks;
+  ++figures.rows;
+  figures.last_row_time = row_time;
 }
 
 GroupFigure group_figure(const FlightFigures& figures, const FigurePlan& plan, FigureGroup group) {

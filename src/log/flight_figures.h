@@ -16,10 +16,8 @@
 #define DATMEND_LOG_FLIGHT_FIGURES_H_
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "columns/column_table.h"
@@ -76,7 +74,12 @@ struct FigurePlan {
   uint8_t source_count = 0;
   uint64_t peak_slots = 0;   // the slots of "E" and "C" columns, whose highs are placed
   SlotVectors peak_lanes{};  // -1 in the lanes of those slots, else 0
-  uint8_t dif_count = 0;     // DIF columns: dif[0] and, on the twin, dif[1]
+  // Bit g: lane group g holds a slot whose highest value a figure reads, one whose lowest
+  // one does (OIL, OAT, BAT), a peak slot. A row folds only these groups.
+  uint8_t max_groups = 0;
+  uint8_t min_groups = 0;
+  uint8_t peak_groups = 0;
+  uint8_t dif_count = 0;  // DIF columns: dif[0] and, on the twin, dif[1]
   std::array<uint8_t, 2> usd_slots{};
   uint8_t usd_count = 0;
   // The "NA" fields of a row: the columns the instrument lacks, always "NA", and for each
@@ -92,22 +95,24 @@ inline constexpr int16_t NO_DIF = INT16_MIN;
 
 struct FlightFigures {
   // Per slot, over its available values: the extremes (INT16_MIN and INT16_MAX before the
-  // first), and for the peak slots the row where the highest was first reached.
+  // first), and for the peak slots the row where the highest was first reached. The
+  // extremes are kept only in the lanes that the plan reads (FigurePlan::max_groups and
+  // min_groups).
   SlotVectors max = splat(INT16_MIN);
   SlotVectors min = splat(INT16_MAX);
   std::array<int16_t, VALUE_SLOTS> placed_max = filled(INT16_MIN);
   std::array<uint32_t, VALUE_SLOTS> first_row{};
-  uint64_t seen = 0;  // slots available in some row
-  int32_t dif_max = INT32_MIN;
+  uint64_t seen = 0;         // slots available in some row
+  int32_t dif_max = NO_DIF;  // NO_DIF until a DIF column has a cylinder
   std::array<int16_t, 2> usd_first{};
   std::array<int16_t, 2> usd_last{};
   uint32_t rows = 0;
   uint32_t marks = 0;
   uint64_t na_fields = 0;
   int64_t last_row_time = 0;
-  // What the last row added to the counts, for the rows that repeat it.
+  // What the last row taken whole added to the counts, for the rows that repeat it.
   uint32_t last_marks = 0;
-  uint64_t last_na_fields = 0;
+  uint32_t last_na_fields = 0;
 
   static constexpr std::array<int16_t, VALUE_SLOTS> filled(int16_t value) {
     std::array<int16_t, VALUE_SLOTS> slots{};
@@ -118,78 +123,28 @@ struct FlightFigures {
   int16_t min_of(int slot) const { return min[slot / LANES][slot % LANES]; }
 };
 
-// Notes where the peak slots that just reached a new high (or their first value) did so.
-void place_new_highs(FlightFigures& figures, const FigurePlan& plan, uint64_t newly_seen);
+// Takes a data row whole: its values, marks and "NA" fields.
+void add_figures_record(FlightFigures& figures, const FigurePlan& plan, int64_t row_time,
+                        const SampleRecord& sample);
 
-// Folds the values of a row into the extremes of every slot; an NA slot (lane mask -1)
-// offers the extremes' starting values, which change nothing. Returns whether a peak slot
-// reached a new high.
-template <bool kWithNa>
-inline bool fold_extremes(FlightFigures& figures, const FigurePlan& plan,
-                          const SampleRecord& sample, const SlotVectors* na_lanes) {
-  SlotLanes grew{};
-  for (size_t g = 0; g < figures.max.size(); ++g) {
-    SlotLanes high;
-    std::memcpy(&high, &sample.values[LANES * g], sizeof high);
-    SlotLanes low = high;
-    if constexpr (kWithNa) {
-      const SlotLanes keep = (*na_lanes)[g];
-      high = (high & ~keep) | (keep & static_cast<int16_t>(INT16_MIN));
-      low = (low & ~keep) | (keep & static_cast<int16_t>(INT16_MAX));
-    }
-    grew |= (high > figures.max[g]) & plan.peak_lanes[g];
-    figures.max[g] = high > figures.max[g] ? high : figures.max[g];
-    figures.min[g] = low < figures.min[g] ? low : figures.min[g];
-  }
-  uint64_t words[2];
-  std::memcpy(words, &grew, sizeof words);
-  return (words[0] | words[1]) != 0;
+// Counts a row that repeats the previous one unchanged (the instrument's repeat rows,
+// `repeats_previous`) and returns true; returns false, counting nothing, for every other
+// row and for a flight's first row, which add_figures_record takes whole.
+inline bool count_repeat_row(FlightFigures& figures, int64_t row_time, bool repeats_previous) {
+  if (!repeats_previous || figures.rows == 0) return false;
+  ++figures.rows;
+  figures.marks += figures.last_marks;
+  figures.na_fields += figures.last_na_fields;
+  figures.last_row_time = row_time;
+  return true;
 }
 
-// The rarer rows with NA fields: extremes under the mask, and the count of "NA" fields.
-bool fold_row_with_na(FlightFigures& figures, const FigurePlan& plan, const SampleRecord& sample,
-                      uint64_t na);
-
-// Takes one data row. A row that repeats the previous one unchanged (the instrument's
-// repeat rows, `repeats_previous`) only adds to the counts.
+// Takes one data row: a repeat row is only counted, so most rows cost next to nothing.
 inline void add_figures_row(FlightFigures& figures, const FigurePlan& plan, int64_t row_time,
                             const SampleRecord& sample, bool repeats_previous = false) {
-  if (repeats_previous && figures.rows != 0) {
-    figures.marks += figures.last_marks;
-    figures.na_fields += figures.last_na_fields;
-    ++figures.rows;
-    figures.last_row_time = row_time;
-    return;
+  if (!count_repeat_row(figures, row_time, repeats_previous)) {
+    add_figures_record(figures, plan, row_time, sample);
   }
-  const uint64_t na_fields_before = figures.na_fields;
-  uint64_t na = 0;
-  for (size_t i = 0; i < sample.na_bits.size(); ++i) {
-    na |= uint64_t{sample.na_bits[i]} << (8 * i);
-  }
-  const bool grew = na == 0 ? fold_extremes<false>(figures, plan, sample, nullptr)
-                            : fold_row_with_na(figures, plan, sample, na);
-  const uint64_t newly_seen = ~na & ~figures.seen;
-  figures.seen |= ~na;
-  if (grew || (newly_seen & plan.peak_slots) != 0) {
-    place_new_highs(figures, plan, newly_seen & plan.peak_slots);
-  }
-
-  for (uint8_t engine = 0; engine < plan.dif_count; ++engine) {
-    const int32_t dif = sample.dif[engine];
-    if (dif != NO_DIF && dif > figures.dif_max) figures.dif_max = dif;
-  }
-  for (uint8_t i = 0; i < plan.usd_count; ++i) {
-    const uint8_t slot = plan.usd_slots[i];
-    if ((na >> slot) & 1) continue;
-    if ((newly_seen >> slot) & 1) figures.usd_first[i] = sample.values[slot];
-    figures.usd_last[i] = sample.values[slot];
-  }
-  figures.na_fields += plan.absent_fields;
-  figures.last_na_fields = figures.na_fields - na_fields_before;
-  figures.last_marks = sample.values[MARK_SLOT] != 0 ? 1 : 0;
-  figures.marks += figures.last_marks;
-  ++figures.rows;
-  figures.last_row_time = row_time;
 }
 
 // The figure of a group at the flight's end: whether any of its columns had a value, its

@@ -123,7 +123,7 @@ void append_peak(std::string& out, const FigurePlan& plan, const FlightFigures& 
 void append_figures(std::string& out, const FigurePlan& plan, const FlightFigures& figures) {
   append_peak(out, plan, figures, EGT_GROUP);
   append_peak(out, plan, figures, CHT_GROUP);
-  append_figure(out, figures.dif_max != INT32_MIN, figures.dif_max, false);
+  append_figure(out, figures.dif_max != NO_DIF, figures.dif_max, false);
   append_group(out, figures, plan, OIL_GROUP, true, true, false);
   append_group(out, figures, plan, OAT_GROUP, true, true, false);
   append_group(out, figures, plan, BAT_GROUP, true, true, true);

@@ -55,6 +55,18 @@ inline void write_row(LogOutput& log, const FlightRow& row) {
   add_figures_row(log.figures, log.plan, row.time, *row.sample, row.repeats_previous);
 }
 
+// write_row for a row that row_done_inline has not taken.
+inline void write_whole_row(LogOutput& log, const FlightRow& row) {
+  add_figures_record(log.figures, log.plan, row.time, *row.sample);
+}
+
+// The part of write_row that most rows need, cheap enough to inline into a caller's row
+// loop: true when the log is closed or `row` repeats the previous row (which it counts),
+// false when write_whole_row has the row to take.
+inline bool row_done_inline(LogOutput& log, const FlightRow& row) {
+  return !log.file.is_open() || count_repeat_row(log.figures, row.time, row.repeats_previous);
+}
+
 // Writes the flight's line to the file at once. Fatal when the write fails.
 void end_flight(LogOutput& log);
 
