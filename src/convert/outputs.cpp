@@ -1,6 +1,16 @@
 #include "convert/outputs.h"
 
 namespace datmend {
+namespace {
+
+// The rows that the log takes, apart from the common path, so that path keeps no frame of
+// its own.
+__attribute__((noinline)) void write_logged_row(Outputs& outputs, const FlightRow& row) {
+  write_row(outputs.log, row);
+  write_data_row(outputs.csv, row.time, *row.sample);
+}
+
+}  // namespace
 
 void begin_file(Outputs& outputs, const FileState& state, const Options& options) {
   begin_file(outputs.csv, state, options);
@@ -12,26 +22,15 @@ void begin_flight(Outputs& outputs, const FileState& state, const FlightReader& 
   begin_flight(outputs.log, flight.header, flight.start_time);
 }
 
-namespace {
-
-// The rows that the log takes whole, apart from the common path, so that path keeps no
-// frame of its own.
-__attribute__((noinline)) void write_whole_row(Outputs& outputs, const FlightRow& row) {
-  write_whole_row(outputs.log, row);
-  write_data_row(outputs.csv, row.time, *row.sample);
-}
-
-}  // namespace
-
 void write_row(Outputs& outputs, const FlightRow& row) {
-  if (!row_done_inline(outputs.log, row)) return write_whole_row(outputs, row);
+  if (log_takes_row(outputs.log, row)) return write_logged_row(outputs, row);
   write_data_row(outputs.csv, row.time, *row.sample);
 }
 
 void end_flight(Outputs& outputs, const FlightReader& flight) {
   end_flight(outputs.csv, flight.start_time, last_row_time(flight));
   // The log's line follows the complete CSV file.
-  end_flight(outputs.log);
+  end_flight(outputs.log, last_row_time(flight));
 }
 
 // The CSV files are complete at the end of their flights; outputs that cover the whole

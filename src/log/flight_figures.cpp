@@ -139,7 +139,7 @@ __attribute__((noinline)) void place_new_highs(FlightFigures& figures, const Fig
   for (uint64_t slots = plan.peak_slots; slots != 0; slots &= slots - 1) {
     const int slot = std::countr_zero(slots);
     if (((newly_seen >> slot) & 1) != 0 || figures.max_of(slot) > figures.placed_max[slot]) {
-      figures.first_row[slot] = figures.rows;
+      figures.first_row[slot] = figures.records;
       figures.placed_max[slot] = figures.max_of(slot);
     }
   }
@@ -206,6 +206,16 @@ void plan_figures(FigurePlan& plan, uint16_t model, uint32_t feature_flags) {
 
 void add_figures_record(FlightFigures& figures, const FigurePlan& plan, int64_t row_time,
                         const SampleRecord& sample) {
+  // The last record counts once more for every interval until this one.
+  if (figures.records == 0) {
+    figures.first_row_time = row_time;
+  } else {
+    const int64_t span = row_time - figures.record_time;
+    figures.marked_seconds += figures.record_marks * span;
+    figures.na_field_seconds += figures.record_na_fields * span;
+  }
+  figures.record_time = row_time;
+
   const uint64_t na = na_mask(sample);
   uint32_t na_fields = plan.absent_fields;
   if ((na | ~figures.seen) == 0) {
@@ -221,12 +231,21 @@ void add_figures_record(FlightFigures& figures, const FigurePlan& plan, int64_t 
   // NO_DIF is the lowest value: it never raises the highest.
   if (plan.dif_count > 0) figures.dif_max = std::max<int32_t>(figures.dif_max, sample.dif[0]);
   if (plan.dif_count > 1) figures.dif_max = std::max<int32_t>(figures.dif_max, sample.dif[1]);
-  figures.last_na_fields = na_fields;
-  figures.na_fields += na_fields;
-  figures.last_marks = sample.values[MARK_SLOT] != 0 ? 1 : 0;
-  figures.marks += figures.last_marks;
-  ++figures.rows;
-  figures.last_row_time = row_time;
+  figures.record_na_fields = na_fields;
+  figures.record_marks = sample.values[MARK_SLOT] != 0 ? 1 : 0;
+  ++figures.records;
+}
+
+void finish_figures(FlightFigures& figures, int64_t last_row_time, uint16_t interval) {
+  figures.last_row_time = last_row_time;
+  if (figures.records == 0 || interval == 0) return;
+  // Every row lies a whole number of intervals after the first.
+  const int64_t span = last_row_time + interval - figures.record_time;
+  const int64_t marked = figures.marked_seconds + figures.record_marks * span;
+  const int64_t na = figures.na_field_seconds + figures.record_na_fields * span;
+  figures.rows = static_cast<uint32_t>((last_row_time - figures.first_row_time) / interval + 1);
+  figures.marks = static_cast<uint32_t>(marked / interval);
+  figures.na_fields = static_cast<uint64_t>(na / interval);
 }
 
 GroupFigure group_figure(const FlightFigures& figures, const FigurePlan& plan, FigureGroup group) {

@@ -101,18 +101,27 @@ struct FlightFigures {
   SlotVectors max = splat(INT16_MIN);
   SlotVectors min = splat(INT16_MAX);
   std::array<int16_t, VALUE_SLOTS> placed_max = filled(INT16_MIN);
-  std::array<uint32_t, VALUE_SLOTS> first_row{};
-  uint64_t seen = 0;         // slots available in some row
-  int32_t dif_max = NO_DIF;  // NO_DIF until a DIF column has a cylinder
+  std::array<uint32_t, VALUE_SLOTS> first_row{};  // counted in records
+  uint64_t seen = 0;                              // slots available in some row
+  int32_t dif_max = NO_DIF;                       // NO_DIF until a DIF column has a cylinder
   std::array<int16_t, 2> usd_first{};
   std::array<int16_t, 2> usd_last{};
+  // The rows taken whole. A row that repeats the previous one adds nothing here: each
+  // record's marks and "NA" fields are weighted by the seconds until the next record (or
+  // the flight's end), which counts its repeat rows with it, and finish_figures turns the
+  // seconds into rows.
+  uint32_t records = 0;
+  int64_t first_row_time = 0;
+  int64_t record_time = 0;  // of the last record
+  uint32_t record_marks = 0;
+  uint32_t record_na_fields = 0;
+  int64_t marked_seconds = 0;
+  int64_t na_field_seconds = 0;
+  // Set by finish_figures.
   uint32_t rows = 0;
   uint32_t marks = 0;
   uint64_t na_fields = 0;
   int64_t last_row_time = 0;
-  // What the last row taken whole added to the counts, for the rows that repeat it.
-  uint32_t last_marks = 0;
-  uint32_t last_na_fields = 0;
 
   static constexpr std::array<int16_t, VALUE_SLOTS> filled(int16_t value) {
     std::array<int16_t, VALUE_SLOTS> slots{};
@@ -123,29 +132,23 @@ struct FlightFigures {
   int16_t min_of(int slot) const { return min[slot / LANES][slot % LANES]; }
 };
 
-// Takes a data row whole: its values, marks and "NA" fields.
+// Takes a data row whole: its values, marks and "NA" fields. Rows come in time order.
 void add_figures_record(FlightFigures& figures, const FigurePlan& plan, int64_t row_time,
                         const SampleRecord& sample);
 
-// Counts a row that repeats the previous one unchanged (the instrument's repeat rows,
-// `repeats_previous`) and returns true; returns false, counting nothing, for every other
-// row and for a flight's first row, which add_figures_record takes whole.
-inline bool count_repeat_row(FlightFigures& figures, int64_t row_time, bool repeats_previous) {
-  if (!repeats_previous || figures.rows == 0) return false;
-  ++figures.rows;
-  figures.marks += figures.last_marks;
-  figures.na_fields += figures.last_na_fields;
-  figures.last_row_time = row_time;
-  return true;
-}
-
-// Takes one data row: a repeat row is only counted, so most rows cost next to nothing.
+// Takes one data row. A row that repeats the previous one unchanged (the instrument's
+// repeat rows, `repeats_previous`) needs nothing until finish_figures; a flight's first
+// row is taken whole whatever it says.
 inline void add_figures_row(FlightFigures& figures, const FigurePlan& plan, int64_t row_time,
                             const SampleRecord& sample, bool repeats_previous = false) {
-  if (!count_repeat_row(figures, row_time, repeats_previous)) {
+  if (!repeats_previous || figures.records == 0) {
     add_figures_record(figures, plan, row_time, sample);
   }
 }
+
+// After the flight's last row, at `last_row_time`, with rows `interval` seconds apart:
+// sets rows, marks, na_fields and last_row_time.
+void finish_figures(FlightFigures& figures, int64_t last_row_time, uint16_t interval);
 
 // The figure of a group at the flight's end: whether any of its columns had a value, its
 // extremes, and the plan's index of the column where the highest first occurs.

@@ -48,8 +48,9 @@ void begin_flight(LogOutput& log, const FlightHeader& header, int64_t start) {
   log.figures = FlightFigures{};
 }
 
-void end_flight(LogOutput& log) {
+void end_flight(LogOutput& log, int64_t last_row_time) {
   if (!log.file.is_open()) return;
+  finish_figures(log.figures, last_row_time, log.header.interval);
   LoggedFlight flight;
   flight.file = log.input_name;
   flight.aircraft = log.aircraft;

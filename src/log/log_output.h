@@ -55,20 +55,15 @@ inline void write_row(LogOutput& log, const FlightRow& row) {
   add_figures_row(log.figures, log.plan, row.time, *row.sample, row.repeats_previous);
 }
 
-// write_row for a row that row_done_inline has not taken.
-inline void write_whole_row(LogOutput& log, const FlightRow& row) {
-  add_figures_record(log.figures, log.plan, row.time, *row.sample);
+// Whether write_row has anything to do for `row`: not when the log is closed, nor for a row
+// that repeats the previous one, which end_flight counts. Cheap enough for a row loop.
+inline bool log_takes_row(const LogOutput& log, const FlightRow& row) {
+  return !row.repeats_previous && log.file.is_open();
 }
 
-// The part of write_row that most rows need, cheap enough to inline into a caller's row
-// loop: true when the log is closed or `row` repeats the previous row (which it counts),
-// false when write_whole_row has the row to take.
-inline bool row_done_inline(LogOutput& log, const FlightRow& row) {
-  return !log.file.is_open() || count_repeat_row(log.figures, row.time, row.repeats_previous);
-}
-
-// Writes the flight's line to the file at once. Fatal when the write fails.
-void end_flight(LogOutput& log);
+// The flight's last row was at `last_row_time` (before the start when it had none). Writes
+// the flight's line to the file at once. Fatal when the write fails.
+void end_flight(LogOutput& log, int64_t last_row_time);
 
 // Closes the log. Fatal when the system reports a failed write only now.
 void end_file(LogOutput& log);

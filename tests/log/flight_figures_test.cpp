@@ -58,6 +58,7 @@ std::string figures_of(uint16_t model, uint32_t flags, const std::vector<Edit>& 
     add_figures_row(figures, plan, time, sample);
     time += 6;
   }
+  finish_figures(figures, time - 6, 6);
   LoggedFlight flight;
   flight.file = "A.DAT";
   std::string line;
@@ -267,10 +268,12 @@ TEST_F(FlightFiguresTest, MarksAndNaFieldsCountWhatTheRowsPrint) {
   plan_figures(plan, kTwin, flags);
   FlightFigures figures;
   size_t printed = 0;
+  int64_t time = 0;
   for (const Edit& edit : rows) {
     SampleRecord sample = quiet_row();
     edit(sample);
-    add_figures_row(figures, plan, 0, sample);
+    add_figures_row(figures, plan, time, sample);
+    time += 2;
     char row[MAX_ROW_BYTES];
     const std::string text(row, format_data_row(row_plan, TimeOfDay{}, sample, row));
     for (size_t at = text.find("\"NA\""); at != std::string::npos;
@@ -278,6 +281,7 @@ TEST_F(FlightFiguresTest, MarksAndNaFieldsCountWhatTheRowsPrint) {
       ++printed;
     }
   }
+  finish_figures(figures, time - 2, 2);
   EXPECT_EQ(figures.na_fields, printed);
   EXPECT_EQ(figures.rows, 3u);
   EXPECT_EQ(figures.marks, 2u);
@@ -302,6 +306,9 @@ TEST_F(FlightFiguresTest, RepeatRowsCountLikeTheRowTheyRepeat) {
     add_figures_row(hinted, plan, static_cast<int64_t>(6 * i), sample, repeats[i]);
     add_figures_row(plain, plan, static_cast<int64_t>(6 * i), sample, false);
   }
+  const int64_t last = static_cast<int64_t>(6 * (std::size(repeats) - 1));
+  finish_figures(hinted, last, 6);
+  finish_figures(plain, last, 6);
   LoggedFlight flight;
   std::string hinted_line;
   std::string plain_line;

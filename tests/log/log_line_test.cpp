@@ -50,6 +50,7 @@ TEST_F(LogLineTest, WholeLine) {
   sample.values[22] = 135, sample.values[MARK_SLOT] = 0;
   add_figures_row(figures, plan, start + 6, sample);
   add_figures_row(figures, plan, start + 12, sample);
+  finish_figures(figures, start + 12, 6);
 
   LoggedFlight flight;
   flight.file = "R260511.JPI";

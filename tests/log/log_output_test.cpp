@@ -41,7 +41,7 @@ class LogOutputTest : public ::testing::Test {
       write_row(log_, row);
       row.time += header.interval;
     }
-    end_flight(log_);
+    end_flight(log_, row.time - header.interval);
   }
 
   testing::ScopedTimeZone zone_;
