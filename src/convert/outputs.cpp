@@ -6,7 +6,7 @@ namespace {
 // The rows that the log takes, apart from the common path, so that path keeps no frame of
 // its own.
 __attribute__((noinline)) void write_logged_row(Outputs& outputs, const FlightRow& row) {
-  write_row(outputs.log, row);
+  take_row(outputs.log, row);
   write_data_row(outputs.csv, row.time, *row.sample);
 }
 

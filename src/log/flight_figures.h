@@ -7,9 +7,10 @@
 // value divided by 10, which keeps the order, so minima and maxima are found on the raw
 // values and divided only when printed.
 //
-// A row costs little: the smallest and largest value of every slot are kept, eight slots
-// side by side in a vector register (six registers hold them all), and the figures
-// of the columns (which slots, which engine, which name) are put together from them once,
+// A row costs little: a row that repeats the previous one costs nothing; for every other
+// row the smallest and largest values are kept per slot, eight slots side by side in a
+// vector register, in only the registers whose slots the columns use, and the figures of
+// the columns (which slots, which engine, which name) are put together from them once,
 // when the flight ends. Where the highest value first occurs is noted only in the rare rows
 // in which a temperature slot reaches a new high.
 #ifndef DATMEND_LOG_FLIGHT_FIGURES_H_
@@ -66,7 +67,7 @@ inline constexpr size_t MAX_FIGURE_SOURCES = 66;
 // engine's E1 share slot 24).
 inline constexpr size_t MAX_SLOT_REPEATS = 4;
 
-// Which columns feed which figure, worked out once per flight from the model and the
+// Which columns feed which figure, worked out once per data file from the model and the
 // feature flags that select the data rows' columns.
 struct FigurePlan {
   uint16_t model = 0;
@@ -74,8 +75,8 @@ struct FigurePlan {
   uint8_t source_count = 0;
   uint64_t peak_slots = 0;   // the slots of "E" and "C" columns, whose highs are placed
   SlotVectors peak_lanes{};  // -1 in the lanes of those slots, else 0
-  // Bit g: lane group g holds a slot whose highest value a figure reads, one whose lowest
-  // one does (OIL, OAT, BAT), a peak slot. A row folds only these groups.
+  // Bit g of each: lane group g holds a slot whose highest value a figure reads; one whose
+  // lowest value one reads (OIL, OAT, BAT); a peak slot. A row folds only these groups.
   uint8_t max_groups = 0;
   uint8_t min_groups = 0;
   uint8_t peak_groups = 0;

@@ -50,15 +50,20 @@ void begin_file(LogOutput& log, const FileState& state, const Options& options);
 // whose start is `start` (seconds since 1970, UTC).
 void begin_flight(LogOutput& log, const FlightHeader& header, int64_t start);
 
-inline void write_row(LogOutput& log, const FlightRow& row) {
-  if (!log.file.is_open()) return;
-  add_figures_row(log.figures, log.plan, row.time, *row.sample, row.repeats_previous);
-}
-
 // Whether write_row has anything to do for `row`: not when the log is closed, nor for a row
-// that repeats the previous one, which end_flight counts. Cheap enough for a row loop.
+// that repeats the previous one, which end_flight counts. Cheap enough for a row loop that
+// gives take_row only these rows.
 inline bool log_takes_row(const LogOutput& log, const FlightRow& row) {
   return !row.repeats_previous && log.file.is_open();
+}
+
+// A row for which log_takes_row is true.
+inline void take_row(LogOutput& log, const FlightRow& row) {
+  add_figures_record(log.figures, log.plan, row.time, *row.sample);
+}
+
+inline void write_row(LogOutput& log, const FlightRow& row) {
+  if (log_takes_row(log, row)) take_row(log, row);
 }
 
 // The flight's last row was at `last_row_time` (before the start when it had none). Writes

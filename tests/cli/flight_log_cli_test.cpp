@@ -95,6 +95,20 @@ TEST(FlightLogCli, SingleEngineFlight) {
   EXPECT_EQ(dir.list(), sorted({"F00001-MEND.CSV", "R260511-FLIGHTS.CSV", "R260511.JPI"}));
 }
 
+TEST(FlightLogCli, RepeatRowsBeforeTheFirstRecord) {
+  // Two rows of the start values (every slot 240, a mark, DIF 0) come before the first
+  // record's own row; they count like every other row.
+  DataFileSpec input = single_file({1});
+  input.flights[0].records[0].repeat(2);
+  TempDir dir;
+  dir.write("R260511.JPI", testdata::build_bytes(input));
+  ASSERT_EQ(run_in(dir, {"-l", "R260511.JPI"}).exit_status, 0);
+  EXPECT_EQ(dir.read("R260511-FLIGHTS.CSV"),
+            std::string(NAMES) +
+                "R260511.JPI,N12345,700,1,2026-05-11,09:05:00,-04:00,2026-05-11T13:05:00Z,36,6,7,F,"
+                "1260,E1,350,C2,30,185,240,-10,240,13.8,24,24,-22.5,,,3,1\r\n");
+}
+
 TEST(FlightLogCli, TwinFlight) {
   // LE1, LE2, LC1, LC2, LOIL, LDIF, LFF, LUSD, RE1, RE2, RC1, RC2, ROIL, RDIF, OAT, RFF,
   // RUSD, BAT, MAP, MARK.
