@@ -70,6 +70,13 @@ int write_bytes(const File& file, const void* data, size_t count);
 // Moves the file position to `offset` bytes from the start.
 int seek_to(const File& file, uint64_t offset);
 
+// Gives the file `from` the name `to` in one step, replacing a file of that name: a reader
+// finds either the old file or the new one, never a part of it.
+int rename_file(const std::string& from, const std::string& to);
+
+// Removes a file.
+int remove_file(const std::string& path);
+
 // A reader that closes standard output early (as "| head" does) must not end the run by a
 // signal part-way through a file: afterwards writes to it fail quietly, as on the home
 // platform. Called once by main.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -135,6 +136,14 @@ int seek_to(const File& file, uint64_t offset) {
     return errno;
   }
   return 0;
+}
+
+int rename_file(const std::string& from, const std::string& to) {
+  return std::rename(native_path(from).c_str(), native_path(to).c_str()) == 0 ? 0 : errno;
+}
+
+int remove_file(const std::string& path) {
+  return ::unlink(native_path(path).c_str()) == 0 ? 0 : errno;
 }
 
 std::optional<int64_t> local_to_calendar(const LocalTime& local) {

@@ -171,6 +171,24 @@ int seek_to(const File& file, uint64_t offset) {
   return _lseeki64(descriptor(file), static_cast<__int64>(offset), SEEK_SET) >= 0 ? 0 : errno;
 }
 
+int rename_file(const std::string& from, const std::string& to) {
+  // The C runtime's rename refuses an existing target; the system call replaces it.
+  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return 0;
+  switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return EACCES;
+    default:
+      return EIO;
+  }
+}
+
+int remove_file(const std::string& path) { return _unlink(path.c_str()) == 0 ? 0 : errno; }
+
 std::optional<int64_t> local_to_calendar(const LocalTime& local) {
   const int64_t result = zone_local_to_utc(local_zone(), local);
   if (result < 0 || result > LAST_CALENDAR_TIME) return std::nullopt;
