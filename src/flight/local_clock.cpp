@@ -26,7 +26,10 @@ void start_window(LocalClock& clock, int64_t first) {
   const std::optional<int32_t> at_first = platform::utc_offset(first);
   const std::optional<int32_t> at_last = platform::utc_offset(clock.window_last);
   clock.uniform = at_first && at_last && *at_first == *at_last;
-  if (clock.uniform) clock.first_second_of_day = second_of_day(first, *at_first);
+  if (clock.uniform) {
+    clock.first_second_of_day = second_of_day(first, *at_first);
+    clock.offset = *at_first;
+  }
 }
 
 }  // namespace
@@ -43,6 +46,14 @@ bool local_time_of_day_afresh(LocalClock& clock, int64_t calendar_time, TimeOfDa
   *time_of_day = {static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
                   static_cast<int>(second % 60)};
   return true;
+}
+
+std::optional<int32_t> local_offset_afresh(LocalClock& clock, int64_t calendar_time) {
+  if (!clock.valid || calendar_time < clock.window_first || calendar_time > clock.window_last) {
+    start_window(clock, calendar_time);
+  }
+  if (clock.uniform) return clock.offset;
+  return platform::utc_offset(calendar_time);
 }
 
 }  // namespace datmend

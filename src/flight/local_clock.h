@@ -13,6 +13,7 @@
 #define DATMEND_FLIGHT_LOCAL_CLOCK_H_
 
 #include <cstdint>
+#include <optional>
 
 namespace datmend {
 
@@ -28,6 +29,7 @@ struct LocalClock {
   int64_t window_first = 0;
   int64_t window_last = 0;           // inclusive, less than a day after window_first
   uint32_t first_second_of_day = 0;  // local time of day of window_first, when uniform
+  int32_t offset = 0;                // seconds east of UTC over the window, when uniform
 };
 
 // Forgets the cached window; the next call converts afresh (after a change of time zone).
@@ -49,6 +51,18 @@ inline bool local_time_of_day(LocalClock& clock, int64_t calendar_time, TimeOfDa
   time_of_day->minute = static_cast<int>(second / 60 % 60);
   time_of_day->second = static_cast<int>(second % 60);
   return true;
+}
+
+// The zone's offset from UTC at `calendar_time`, in seconds east, through the same window;
+// empty when the system cannot convert it.
+std::optional<int32_t> local_offset_afresh(LocalClock& clock, int64_t calendar_time);
+
+inline std::optional<int32_t> local_offset(LocalClock& clock, int64_t calendar_time) {
+  if (clock.valid && clock.uniform && calendar_time >= clock.window_first &&
+      calendar_time <= clock.window_last) {
+    return clock.offset;
+  }
+  return local_offset_afresh(clock, calendar_time);
 }
 
 }  // namespace datmend
