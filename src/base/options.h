@@ -11,7 +11,7 @@ struct Options {
   bool rewrite = false;      // "-r": write the legacy copy instead of CSV files
   bool no_suffix = false;    // "-s": CSV names without "-MEND"
   uint16_t only_flight = 0;  // "-f#": 0 converts every flight, else only this number
-  bool pages = false;        // "-p": accepted; the chart pages are not written yet
+  bool pages = false;        // "-p": also write the chart pages
   bool flight_log = false;   // "-l": also write the file's flight log
 };
 
