@@ -25,6 +25,9 @@ namespace datmend {
 
 struct LogOutput {
   platform::File file;  // open from begin_file to end_file, with "-l"
+  // With "-l" or "-p" (whose pages show the log's lines): each flight's figures are
+  // gathered and its line formatted into `line`, and written to `file` when it is open.
+  bool gathering = false;
   std::string path;
   // The data file being converted, set by begin_file.
   std::string input_name;  // the name and extension pieces of the input path
@@ -54,7 +57,7 @@ void begin_flight(LogOutput& log, const FlightHeader& header, int64_t start);
 // that repeats the previous one, which end_flight counts. Cheap enough for a row loop that
 // gives take_row only these rows.
 inline bool log_takes_row(const LogOutput& log, const FlightRow& row) {
-  return !row.repeats_previous && log.file.is_open();
+  return !row.repeats_previous && log.gathering;
 }
 
 // A row for which log_takes_row is true.
@@ -66,8 +69,9 @@ inline void write_row(LogOutput& log, const FlightRow& row) {
   if (log_takes_row(log, row)) take_row(log, row);
 }
 
-// The flight's last row was at `last_row_time` (before the start when it had none). Writes
-// the flight's line to the file at once. Fatal when the write fails.
+// The flight's last row was at `last_row_time` (before the start when it had none). Formats
+// the flight's line into `line` and writes it to the file at once. Fatal when the write
+// fails.
 void end_flight(LogOutput& log, int64_t last_row_time);
 
 // Closes the log. Fatal when the system reports a failed write only now.
