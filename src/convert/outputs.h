@@ -9,12 +9,14 @@
 #include "flight/flight_reader.h"
 #include "header/file_state.h"
 #include "log/log_output.h"
+#include "pages/page_output.h"
 
 namespace datmend {
 
 struct Outputs {
-  CsvOutput csv;  // one CSV file per flight
-  LogOutput log;  // "-l": one line per flight in the data file's flight log
+  CsvOutput csv;     // one CSV file per flight
+  LogOutput log;     // "-l": one line per flight in the data file's flight log
+  PageOutput pages;  // "-p": a chart page per flight and a page of the file's flights
 };
 
 // A data file's conversion begins, after its header is read.

@@ -73,7 +73,8 @@ struct PageOutput {
   std::optional<int32_t> offset;  // the local offset of the last row
   std::vector<OffsetChange> offset_changes;
 
-  std::string text;  // the bytes of the page being formatted
+  PageFlightSummary summary;  // the flight's line of the log, kept for reuse
+  std::string text;           // the bytes of the page being formatted
 };
 
 // The file name of a flight's page: "F00012-MEND.HTML", or "F00012.HTML" with "-s".
