@@ -24,6 +24,9 @@ Chart page of one flight, id="flight-data", an object:
   figures      the flight's row of the log: {"EGT_max": 1480, "EGT_max_at": "E3", ...},
                null for a figure without a value
   flights_page relative file name of the page of the file's flights
+  offset_changes  the zone's offset changes during the flight (daylight saving), so the
+               times read as the CSV's local times: [{"at": seconds from the start,
+               "utc_offset": "+HH:MM"}, ...], in order; absent when there is none
 
 Page of a file's flights, two elements:
   id="file-data"     {"file": name and extension of the data file, "aircraft", "model",
@@ -33,7 +36,8 @@ Page of a file's flights, two elements:
                      an empty figure), plus "page": the relative file name of the flight's
                      chart page ("F00012-MEND.HTML")
 
-Times of day are the data's own local times: start + seconds, never the browser's zone.
+Times of day are the data's own local times: start + seconds, never the browser's zone; from
+each offset change on, the clock is moved by the new offset minus the start's.
 */
 'use strict';
 
@@ -76,6 +80,30 @@ const pages = (() => {
   function wallSeconds(date, hms) {
     const [y, m, d] = String(date).split('-').map(Number);
     return Date.UTC(y, m - 1, d) / 1000 + secondsOfDay(hms);
+  }
+
+  // Seconds east of UTC of "+HH:MM" or "-HH:MM"; 0 for anything else.
+  function offsetSeconds(text) {
+    const match = /^([+-])(\d\d):(\d\d)$/.exec(String(text));
+    if (!match) return 0;
+    return (match[1] === '-' ? -1 : 1) * (Number(match[2]) * 3600 + Number(match[3]) * 60);
+  }
+
+  // The local clock of a flight's data: x (the start's second of the day + seconds from the
+  // start) to the second of the day (from the start's midnight) that its CSV row shows,
+  // which jumps where the zone's offset changes during the flight.
+  function flightClock(data) {
+    const startOfDay = secondsOfDay(data.start);
+    const base = offsetSeconds(data.utc_offset);
+    const changes = (data.offset_changes || [])
+        .map((c) => ({x: startOfDay + c.at, shift: offsetSeconds(c.utc_offset) - base}));
+    return (x) => {
+      let shift = 0;
+      for (const change of changes) {
+        if (x >= change.x) shift = change.shift;
+      }
+      return x + shift;
+    };
   }
 
   function wallDate(seconds) {
@@ -141,7 +169,7 @@ const pages = (() => {
   }
 
   return {
-    CYLINDER_COLOURS, readJson, pad2, secondsOfDay, clock, addDays, wallSeconds, wallDate,
-    duration, splitColumn, isPageName, element, factList, syncZoom, exactRange,
+    CYLINDER_COLOURS, readJson, pad2, secondsOfDay, clock, addDays, wallSeconds, offsetSeconds,
+    flightClock, wallDate, duration, splitColumn, isPageName, element, factList, syncZoom, exactRange,
   };
 })();

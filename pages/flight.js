@@ -33,6 +33,7 @@
 
   const startOfDay = pages.secondsOfDay(data.start);
   const xs = data.time.map((t) => startOfDay + t);
+  const localClock = pages.flightClock(data);
   const columns = data.columns.map((name, index) => ({name, index, ...pages.splitColumn(name)}));
   const marksX = (data.marks || []).map((row) => xs[row]).filter((x) => x !== undefined);
 
@@ -56,9 +57,9 @@
   // under the first tick of each new day.
   function timeLabels(u, splits, axisIndex, space, increment) {
     return splits.map((x, i) => {
-      const label = pages.clock(x, increment < 60);
-      const day = Math.floor(x / 86400);
-      const prevDay = i > 0 ? Math.floor(splits[i - 1] / 86400) : 0;
+      const label = pages.clock(localClock(x), increment < 60);
+      const day = Math.floor(localClock(x) / 86400);
+      const prevDay = i > 0 ? Math.floor(localClock(splits[i - 1]) / 86400) : 0;
       return day > 0 && day !== prevDay ? label + '\n' + pages.addDays(data.date, day) : label;
     });
   }
@@ -121,7 +122,8 @@
       height: group.split ? 260 : 190,
       padding: [12, hasRight ? 0 : AXIS_SIZE + 18, 0, 0],
       scales: {x: {time: false, range: pages.exactRange(data.interval_s || 1)}},
-      series: [{label: 'Time', value: (u, x) => (x == null ? '' : pages.clock(x))}, ...series],
+      series: [{label: 'Time', value: (u, x) => (x == null ? '' : pages.clock(localClock(x)))},
+        ...series],
       axes,
       cursor: {sync: {key: sync.key, setSeries: false}, drag: {x: true, y: false}},
       legend: {live: true},

@@ -58,9 +58,22 @@ function expectedCharts(data) {
 }
 
 const pad2 = (n) => String(n).padStart(2, '0');
+function offsetSeconds(text) {
+  const [, sign, h, m] = /^([+-])(\d\d):(\d\d)$/.exec(text);
+  return (sign === '-' ? -1 : 1) * (Number(h) * 3600 + Number(m) * 60);
+}
+
+// The CSV's time of day of a row: the start's clock, moved by every change of the zone's
+// offset (daylight saving) that lies before the row.
 function expectedClock(data, row) {
   const [h, m, s] = data.start.split(':').map(Number);
-  const t = (h * 3600 + m * 60 + s + data.time[row]) % 86400;
+  let shift = 0;
+  for (const change of data.offset_changes || []) {
+    if (data.time[row] >= change.at) {
+      shift = offsetSeconds(change.utc_offset) - offsetSeconds(data.utc_offset);
+    }
+  }
+  const t = (((h * 3600 + m * 60 + s + data.time[row] + shift) % 86400) + 86400) % 86400;
   return `${pad2(Math.floor(t / 3600))}:${pad2(Math.floor(t / 60) % 60)}:${pad2(t % 60)}`;
 }
 
@@ -286,6 +299,39 @@ for (const chartPage of CHART_PAGES) {
         assertQuiet(opened, name);
         await page.close();
       });
+}
+
+// ---- Across a change of the zone's offset, the times read as the flight's CSV file shows them.
+
+// "HH:MM:SS" of the CSV file's data row `index` (after six header lines and the names).
+function csvClock(csvFile, index) {
+  const line = fs.readFileSync(csvFile, 'latin1').split('\r\n')[7 + index];
+  const [h, m, s] = JSON.parse(line.split(',')[0]).split(':').map(Number);
+  return `${pad2(h)}:${pad2(m)}:${pad2(s)}`;
+}
+
+for (const {name, file, data} of CHART_PAGES.filter((p) => p.data.offset_changes)) {
+  test(`chart page ${name}: times across the offset change read as its CSV file`, async (t) => {
+    const csv = file.replace(/\.html?$/i, '.CSV');
+    assert.ok(fs.existsSync(csv), `${path.basename(csv)} beside the page`);
+    const opened = await open(file);
+    const {page} = opened;
+    const chart = await page.$eval('[data-chart]', (e) => e.dataset.chart);
+    const change = data.time.findIndex((t) => t >= data.offset_changes[0].at);
+    assert.ok(change > 0, 'the change lies inside the flight');
+    const rows = [Math.max(0, change - 5), Math.min(data.time.length - 1, change + 5)];
+    const clocks = [];
+    for (const chosen of rows) {
+      await hoverRow(page, data, chart, chosen);
+      const row = await shownRow(page, data, chart, chosen);
+      const clock = (await legend(page, chart))[0].value;
+      assert.equal(clock, csvClock(csv, data.time[row] / data.interval_s), `${name}: row ${row}`);
+      clocks.push(clock);
+    }
+    t.diagnostic(`${name}: ${clocks.join(' before the change, ')} after it`);
+    assertQuiet(opened, name);
+    await page.close();
+  });
 }
 
 // ---- The page of each file's flights.

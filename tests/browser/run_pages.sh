@@ -1,0 +1,38 @@
+#!/bin/sh
+# Writes chart pages with the built program and opens them in headless Chromium
+# (pages.test.mjs). Run by ctest as browser_pages:
+#
+#   run_pages.sh DATMEND MAKE_PAGE_SAMPLES SOURCE_DIR SCRATCH ARTIFACTS
+#
+# The scratch folder gets copies of the samples in examples/ converted with "-p -l", a
+# flight of 1,800 rows x 30 columns (its drawing time is printed), and flight 103 of the
+# single-engine sample under a made-up zone whose daylight time begins during the flight.
+# Exit status 77 (skipped) when node or chromium is missing, unless CI is set.
+set -eu
+datmend=$1 make_samples=$2 source_dir=$3 scratch=$4 artifacts=$5
+chromium=${CHROMIUM:-/usr/bin/chromium}
+
+missing=
+command -v node >/dev/null 2>&1 || missing="node"
+[ -x "$chromium" ] || missing="$missing $chromium"
+[ -d "$source_dir/node_modules/playwright-core" ] || missing="$missing playwright-core"
+if [ -n "$missing" ]; then
+  echo "browser_pages: missing:$missing"
+  if [ -n "${CI:-}" ]; then exit 1; fi
+  exit 77
+fi
+
+rm -rf "$scratch"
+mkdir -p "$scratch" "$artifacts"
+cp "$source_dir"/examples/*.DAT "$scratch"/
+cp "$source_dir"/examples/single.DAT "$scratch"/zone.DAT
+"$make_samples" "$scratch"/long.DAT
+cd "$scratch"
+TZ=UTC0 "$datmend" -p -l single.DAT twin.DAT long.DAT
+# Standard time AAA (UTC), daylight time BBB (UTC+1) from 13 May 16:20: flight 103 starts
+# at 16:12 and its rows jump from 16:19:54 to 17:20:00.
+TZ='AAA0BBB-1,J133/16:20,J300' "$datmend" -s -p -f103 zone.DAT
+grep -q '"offset_changes"' F00103.HTML || { echo "F00103.HTML: no offset change"; exit 1; }
+
+cd "$source_dir"
+DATMEND_PAGES_DIR=$scratch DATMEND_ARTIFACTS_DIR=$artifacts node --test tests/browser/
