@@ -23,6 +23,7 @@
 #include "header/header_reader.h"
 #include "legacy/config_patch.h"
 #include "legacy/legacy_rewrite.h"
+#include "pages/page_assets.h"
 #include "platform/platform.h"
 #include "support/loaded_file.h"
 
@@ -104,16 +105,35 @@ datmend::Options options_from(uint8_t control, const FileState& state) {
   return options;
 }
 
-void convert(const FileState& state, const datmend::Options& options) {
+size_t count_of(std::string_view text, std::string_view part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// The chart pages are formatted too (and dropped): no text of the data may close one of
+// the page's elements, so the page of the file's flights holds the fixed pieces' "</script"
+// and no other.
+void convert(const FileState& state, datmend::Options options) {
   datmend::Outputs outputs;
   outputs.csv.discard_output = true;
   outputs.csv.fixed_now = kFixedNow;
+  outputs.pages.discard_output = true;
+  options.pages = true;
   try {
     datmend::convert_flights(state, options, outputs);
   } catch (const FatalError& error) {
     check_message(error);
+    datmend::finish_after_error(outputs);
+    return;
   }
   datmend::finish_after_error(outputs);
+  static const size_t fixed = count_of(datmend::FLIGHTS_PAGE_HEAD, "</script") +
+                              count_of(datmend::FLIGHTS_PAGE_MIDDLE, "</script") +
+                              count_of(datmend::FLIGHTS_PAGE_TAIL, "</script");
+  if (count_of(outputs.pages.text, "</script") != fixed) std::abort();
 }
 
 // The checksum walk and the "$C" patch of "-r". When they pass, every checksum is in the
