@@ -1,6 +1,7 @@
 // Writes the data file of the chart pages' timing case: one twin-engine flight of about
 // three hours at six seconds (1,800 rows) with 30 data columns, every one of them moving,
-// made by the benchmark's synthetic flights. Usage: make_page_samples <output file>. The same bytes on every run.
+// made by the benchmark's synthetic flights. Usage: make_page_samples <output file>. The same bytes
+// on every run.
 #include <cstdio>
 #include <exception>
 #include <vector>

@@ -29,13 +29,13 @@ constexpr const char* DAT = "R260511.DAT";
 constexpr uint32_t FLAGS = 0x783D;
 
 FlightSpec flight(uint16_t number, std::vector<RecordSpec> records) {
-  FlightSpec spec;
-  spec.flight_number = number;
-  spec.flags = FLAGS;
-  spec.date = testdata::pack_date(26, 5, 11);
-  spec.time = testdata::pack_time(9, 5, 0);
-  spec.records = std::move(records);
-  return spec;
+  FlightSpec built;
+  built.flight_number = number;
+  built.flags = FLAGS;
+  built.date = testdata::pack_date(26, 5, 11);
+  built.time = testdata::pack_time(9, 5, 0);
+  built.records = std::move(records);
+  return built;
 }
 
 DataFileSpec three_flights() {
