@@ -120,6 +120,20 @@ void add_thinned_row(ChartData& chart, uint64_t row, const int16_t* fields, uint
   chart.last_not_available = not_available;
 }
 
+// Room for `rows` rows per column, at least twice the rows held so far: the columns move
+// to a larger buffer a few times per flight at most.
+void grow_columns(ChartData& chart) {
+  const size_t count = chart.plan.count;
+  const size_t capacity =
+      std::min<size_t>(std::max<size_t>(4096, 2 * chart.capacity), MAX_EXACT_ROWS);
+  std::vector<int16_t> grown(capacity * count);
+  for (size_t f = 0; f < count; ++f) {
+    std::copy_n(chart.values.data() + f * chart.capacity, chart.rows, grown.data() + f * capacity);
+  }
+  chart.values.swap(grown);
+  chart.capacity = capacity;
+}
+
 // The rows kept so far become steps of four rows; the exact rows are given back.
 void start_thinning(ChartData& chart) {
   const size_t count = chart.plan.count;
@@ -129,25 +143,17 @@ void start_thinning(ChartData& chart) {
   chart.extents.assign(size_t{MAX_STEPS} * count, StepExtent{});
   chart.step_marked.assign(MAX_STEPS, 0);
   size_t next_mark = 0;
+  int16_t fields[MAX_ROW_FIELDS];
   for (uint64_t r = 0; r < chart.rows; ++r) {
     const bool marked = next_mark < chart.marks.size() && chart.marks[next_mark] == r;
     if (marked) ++next_mark;
-    add_thinned_row(chart, r, chart.values.data() + r * count, chart.not_available[r], marked);
+    for (size_t f = 0; f < count; ++f) fields[f] = chart.values[f * chart.capacity + r];
+    add_thinned_row(chart, r, fields, chart.not_available[r], marked);
   }
   std::vector<int16_t>().swap(chart.values);
+  chart.capacity = 0;
   std::vector<uint64_t>().swap(chart.not_available);
   std::vector<uint32_t>().swap(chart.marks);
-}
-
-// Room for `count` more bytes at the end of `out`; finish_room cuts it back to `end`.
-char* make_room(std::string& out, size_t count) {
-  const size_t used = out.size();
-  out.resize(used + count);
-  return out.data() + used;
-}
-
-void finish_room(std::string& out, const char* end) {
-  out.resize(static_cast<size_t>(end - out.data()));
 }
 
 // The longest value field: ",-3276.8" and the table's eight-byte copies.
@@ -163,16 +169,27 @@ inline char* put_point(char* out, int16_t value, bool na, bool tenths) {
   return put_value(out, value, tenths);
 }
 
-// Appends "[" + the points + "]" from fields written with a leading comma each, each in at
-// most `room` bytes.
-template <typename PutPoints>
-void append_array(std::string& out, size_t points, size_t room, PutPoints put_points) {
-  char* start = make_room(out, points * room + 2);
-  char* end = put_points(start);
-  if (end == start) *end++ = '[';
-  *start = '[';
-  *end++ = ']';
-  finish_room(out, end);
+// Appends "[" + the points of `items` items + "]". put_item(p, i) writes item i's points,
+// each with a leading comma, in at most `item_room` bytes, and returns their end. The
+// points are made in a buffer and appended batch by batch, so the string never grows by
+// bytes that are then written over.
+template <typename PutItem>
+void append_array(std::string& out, size_t items, size_t item_room, PutItem put_item) {
+  // Eight bytes past the last point: a table field copies eight.
+  char buffer[16384 + VALUE_ROOM];
+  const size_t batch = 16384 / item_room;
+  bool first = true;
+  for (size_t i = 0; i < items;) {
+    const size_t last = std::min(items, i + batch);
+    char* p = buffer;
+    for (; i < last; ++i) p = put_item(p, i);
+    if (p == buffer) continue;
+    if (first) buffer[0] = '[';  // over the first point's comma
+    out.append(buffer, p);
+    first = false;
+  }
+  if (first) out += '[';
+  out += ']';
 }
 
 // The number of points of step s, and the row (from the step's first) of each.
@@ -185,61 +202,53 @@ uint32_t step_points(const ChartData& chart, uint32_t s, uint64_t offsets[3]) {
   return points;
 }
 
-size_t point_count(const ChartData& chart) {
-  if (!chart.thinned) return chart.rows;
-  uint64_t offsets[3];
-  return size_t{3} * (chart.steps - 1) + step_points(chart, chart.steps - 1, offsets);
-}
-
 void append_times(std::string& out, const ChartData& chart, int64_t first, uint16_t interval) {
   append_json_key(out, "time");
-  append_array(out, point_count(chart), NUMBER_ROOM, [&](char* p) {
-    const auto put_row = [&](uint64_t row) {
-      *p++ = ',';
-      p = std::to_chars(p, p + NUMBER_ROOM - 1, first + static_cast<int64_t>(row) * interval).ptr;
-    };
-    if (!chart.thinned) {
-      for (uint64_t r = 0; r < chart.rows; ++r) put_row(r);
-      return p;
-    }
-    for (uint32_t s = 0; s < chart.steps; ++s) {
-      uint64_t offsets[3];
-      const uint32_t points = step_points(chart, s, offsets);
-      for (uint32_t i = 0; i < points; ++i) put_row(s * chart.step_rows + offsets[i]);
-    }
+  const auto put_row = [&](char* p, uint64_t row) {
+    *p++ = ',';
+    return std::to_chars(p, p + NUMBER_ROOM - 1, first + static_cast<int64_t>(row) * interval).ptr;
+  };
+  if (!chart.thinned) {
+    append_array(out, chart.rows, NUMBER_ROOM, put_row);
+    return;
+  }
+  append_array(out, chart.steps, 3 * NUMBER_ROOM, [&](char* p, size_t s) {
+    uint64_t offsets[3];
+    const uint32_t points = step_points(chart, static_cast<uint32_t>(s), offsets);
+    for (uint32_t i = 0; i < points; ++i) p = put_row(p, s * chart.step_rows + offsets[i]);
     return p;
   });
 }
 
+// A column that no row has as "NA" (most) needs no test per value.
 void append_exact_column(std::string& out, const ChartData& chart, size_t f) {
   const RowField field = chart.plan.fields[f];
-  const size_t count = chart.plan.count;
-  append_array(out, chart.rows, VALUE_ROOM, [&](char* p) {
-    const int16_t* value = chart.values.data() + f;
-    for (uint64_t r = 0; r < chart.rows; ++r, value += count) {
-      p = put_point(p, *value, is_na(chart.not_available[r], field), field.tenths);
-    }
-    return p;
+  const int16_t* column = chart.values.data() + f * chart.capacity;
+  if (!is_na(chart.not_available_seen, field)) {
+    append_array(out, chart.rows, VALUE_ROOM,
+                 [&](char* p, size_t r) { return put_value(p, column[r], field.tenths); });
+    return;
+  }
+  const uint64_t* not_available = chart.not_available.data();
+  append_array(out, chart.rows, VALUE_ROOM, [&](char* p, size_t r) {
+    return put_point(p, column[r], is_na(not_available[r], field), field.tenths);
   });
 }
 
 void append_thinned_column(std::string& out, const ChartData& chart, size_t f) {
   const RowField field = chart.plan.fields[f];
-  append_array(out, point_count(chart), VALUE_ROOM, [&](char* p) {
-    for (uint32_t s = 0; s < chart.steps; ++s) {
-      const StepExtent& e = chart.extents[size_t{s} * chart.plan.count + f];
-      uint64_t offsets[3];
-      const uint32_t points = step_points(chart, s, offsets);
-      p = put_point(p, e.first, (e.flags & STEP_FIRST_NA) != 0, field.tenths);
-      if (points == 2) {
-        p = put_point(p, chart.last_values[f], is_na(chart.last_not_available, field),
-                      field.tenths);
-      } else if (points == 3) {
-        const bool low_first = (e.flags & STEP_LOW_FIRST) != 0;
-        const bool none = (e.flags & STEP_HAS_VALUE) == 0;
-        p = put_point(p, low_first ? e.low : e.high, none, field.tenths);
-        p = put_point(p, low_first ? e.high : e.low, none, field.tenths);
-      }
+  append_array(out, chart.steps, 3 * VALUE_ROOM, [&](char* p, size_t s) {
+    const StepExtent& e = chart.extents[s * chart.plan.count + f];
+    uint64_t offsets[3];
+    const uint32_t points = step_points(chart, static_cast<uint32_t>(s), offsets);
+    p = put_point(p, e.first, (e.flags & STEP_FIRST_NA) != 0, field.tenths);
+    if (points == 2) {
+      p = put_point(p, chart.last_values[f], is_na(chart.last_not_available, field), field.tenths);
+    } else if (points == 3) {
+      const bool low_first = (e.flags & STEP_LOW_FIRST) != 0;
+      const bool none = (e.flags & STEP_HAS_VALUE) == 0;
+      p = put_point(p, low_first ? e.low : e.high, none, field.tenths);
+      p = put_point(p, low_first ? e.high : e.low, none, field.tenths);
     }
     return p;
   });
@@ -247,20 +256,17 @@ void append_thinned_column(std::string& out, const ChartData& chart, size_t f) {
 
 void append_marks(std::string& out, const ChartData& chart) {
   append_json_key(out, "marks");
-  const size_t count = chart.thinned ? chart.steps : chart.marks.size();
-  append_array(out, count, NUMBER_ROOM, [&](char* p) {
-    const auto put_index = [&](uint64_t index) {
-      *p++ = ',';
-      p = std::to_chars(p, p + NUMBER_ROOM - 1, index).ptr;
-    };
-    if (!chart.thinned) {
-      for (const uint32_t row : chart.marks) put_index(row);
-      return p;
-    }
-    for (uint32_t s = 0; s < chart.steps; ++s) {
-      if (chart.step_marked[s]) put_index(uint64_t{3} * s);
-    }
-    return p;
+  const auto put_index = [](char* p, uint64_t index) {
+    *p++ = ',';
+    return std::to_chars(p, p + NUMBER_ROOM - 1, index).ptr;
+  };
+  if (!chart.thinned) {
+    append_array(out, chart.marks.size(), NUMBER_ROOM,
+                 [&](char* p, size_t i) { return put_index(p, chart.marks[i]); });
+    return;
+  }
+  append_array(out, chart.steps, NUMBER_ROOM, [&](char* p, size_t s) {
+    return chart.step_marked[s] ? put_index(p, uint64_t{3} * s) : p;
   });
 }
 
@@ -269,8 +275,10 @@ void append_marks(std::string& out, const ChartData& chart) {
 void begin_chart(ChartData& chart, const RowPlan& plan) {
   chart.plan = plan;
   chart.rows = 0;
-  chart.values.clear();
+  // The buffer of the previous flight, cut into this plan's columns.
+  chart.capacity = plan.count == 0 ? 0 : chart.values.size() / plan.count;
   chart.not_available.clear();
+  chart.not_available_seen = 0;
   chart.marks.clear();
   chart.thinned = false;
   chart.steps = 0;
@@ -280,16 +288,21 @@ void begin_chart(ChartData& chart, const RowPlan& plan) {
 void add_chart_row(ChartData& chart, const SampleRecord& sample) {
   RowSources row;
   read_sources(sample, row);
-  int16_t fields[MAX_ROW_FIELDS];
   const size_t count = chart.plan.count;
-  for (size_t f = 0; f < count; ++f) fields[f] = row.values[chart.plan.fields[f].source];
   const bool marked = sample.values[MARK_SLOT] != 0;
   if (!chart.thinned && chart.rows == MAX_EXACT_ROWS) start_thinning(chart);
   if (chart.thinned) {
+    int16_t fields[MAX_ROW_FIELDS];
+    for (size_t f = 0; f < count; ++f) fields[f] = row.values[chart.plan.fields[f].source];
     add_thinned_row(chart, chart.rows, fields, row.not_available, marked);
   } else {
-    chart.values.insert(chart.values.end(), fields, fields + count);
+    if (chart.rows == chart.capacity) grow_columns(chart);
+    int16_t* field = chart.values.data() + chart.rows;
+    for (size_t f = 0; f < count; ++f, field += chart.capacity) {
+      *field = row.values[chart.plan.fields[f].source];
+    }
     chart.not_available.push_back(row.not_available);
+    chart.not_available_seen |= row.not_available;
     if (marked) chart.marks.push_back(static_cast<uint32_t>(chart.rows));
   }
   ++chart.rows;

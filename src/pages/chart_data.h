@@ -2,11 +2,11 @@
 // CSV file prints, null for "NA", and the rows marked "S".
 //
 // Every row is kept, compactly (a 16-bit value per field and the row's NA marks), up to
-// MAX_EXACT_ROWS rows. A longer flight is thinned for drawing: its rows fall into steps of
-// equal length, and each step keeps per column its first value and its lowest and highest
-// values (in the order they came) and whether a row of it is marked. When MAX_STEPS steps
-// are in use, neighbours are merged in pairs and the step length doubles, so memory never
-// grows with the flight's length.
+// MAX_EXACT_ROWS rows, column by column, so that each column's text is made in one sweep. A longer
+// flight is thinned for drawing: its rows fall into steps of equal length, and each step keeps per
+// column its first value and its lowest and highest values (in the order they came) and whether a
+// row of it is marked. When MAX_STEPS steps are in use, neighbours are merged in pairs and the step
+// length doubles, so memory never grows with the flight's length.
 #ifndef DATMEND_PAGES_CHART_DATA_H_
 #define DATMEND_PAGES_CHART_DATA_H_
 
@@ -41,10 +41,13 @@ struct ChartData {
   RowPlan plan;
   uint64_t rows = 0;  // rows taken
 
-  // Until thinned: row r's fields at r * plan.count, its NA marks by value source.
+  // Until thinned: field f of row r at f * capacity + r, row r's NA marks by value source.
+  // Kept from flight to flight, so that a file's flights grow it only a few times.
   std::vector<int16_t> values;
+  size_t capacity = 0;  // rows per column that `values` holds
   std::vector<uint64_t> not_available;
-  std::vector<uint32_t> marks;  // rows whose mark field is "S"
+  uint64_t not_available_seen = 0;  // the NA marks of every row taken, together
+  std::vector<uint32_t> marks;      // rows whose mark field is "S"
 
   bool thinned = false;
   uint64_t step_rows = 0;            // rows per step
