@@ -11,7 +11,7 @@ namespace {
 __attribute__((noinline)) void write_logged_row(Outputs& outputs, const FlightRow& row) {
   take_row(outputs.log, row);
   write_data_row(outputs.csv, row.time, *row.sample);
-  write_page_row(outputs.pages, row.time, *row.sample);
+  write_page_row(outputs.pages, row.time, *row.sample, row.repeats_previous);
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ void begin_flight(Outputs& outputs, const FileState& state, const FlightReader& 
 void write_row(Outputs& outputs, const FlightRow& row) {
   if (log_takes_row(outputs.log, row)) return write_logged_row(outputs, row);
   write_data_row(outputs.csv, row.time, *row.sample);
-  write_page_row(outputs.pages, row.time, *row.sample);
+  write_page_row(outputs.pages, row.time, *row.sample, row.repeats_previous);
 }
 
 void end_flight(Outputs& outputs, const FlightReader& flight) {

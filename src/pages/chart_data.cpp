@@ -120,15 +120,15 @@ void add_thinned_row(ChartData& chart, uint64_t row, const int16_t* fields, uint
   chart.last_not_available = not_available;
 }
 
-// Room for `rows` rows per column, at least twice the rows held so far: the columns move
-// to a larger buffer a few times per flight at most.
+// Room for at least twice the runs held so far: the columns move to a larger buffer a
+// few times per flight at most.
 void grow_columns(ChartData& chart) {
   const size_t count = chart.plan.count;
   const size_t capacity =
       std::min<size_t>(std::max<size_t>(4096, 2 * chart.capacity), MAX_EXACT_ROWS);
   std::vector<int16_t> grown(capacity * count);
   for (size_t f = 0; f < count; ++f) {
-    std::copy_n(chart.values.data() + f * chart.capacity, chart.rows, grown.data() + f * capacity);
+    std::copy_n(chart.values.data() + f * chart.capacity, chart.runs, grown.data() + f * capacity);
   }
   chart.values.swap(grown);
   chart.capacity = capacity;
@@ -143,15 +143,20 @@ void start_thinning(ChartData& chart) {
   chart.extents.assign(size_t{MAX_STEPS} * count, StepExtent{});
   chart.step_marked.assign(MAX_STEPS, 0);
   size_t next_mark = 0;
+  uint64_t r = 0;
   int16_t fields[MAX_ROW_FIELDS];
-  for (uint64_t r = 0; r < chart.rows; ++r) {
-    const bool marked = next_mark < chart.marks.size() && chart.marks[next_mark] == r;
-    if (marked) ++next_mark;
-    for (size_t f = 0; f < count; ++f) fields[f] = chart.values[f * chart.capacity + r];
-    add_thinned_row(chart, r, fields, chart.not_available[r], marked);
+  for (size_t u = 0; u < chart.runs; ++u) {
+    for (size_t f = 0; f < count; ++f) fields[f] = chart.values[f * chart.capacity + u];
+    for (uint8_t i = 0; i < chart.run_rows[u]; ++i, ++r) {
+      const bool marked = next_mark < chart.marks.size() && chart.marks[next_mark] == r;
+      if (marked) ++next_mark;
+      add_thinned_row(chart, r, fields, chart.not_available[u], marked);
+    }
   }
   std::vector<int16_t>().swap(chart.values);
   chart.capacity = 0;
+  chart.runs = 0;
+  std::vector<uint8_t>().swap(chart.run_rows);
   std::vector<uint64_t>().swap(chart.not_available);
   std::vector<uint32_t>().swap(chart.marks);
 }
@@ -170,26 +175,41 @@ inline char* put_point(char* out, int16_t value, bool na, bool tenths) {
 }
 
 // Appends "[" + the points of `items` items + "]". put_item(p, i) writes item i's points,
-// each with a leading comma, in at most `item_room` bytes, and returns their end. The
-// points are made in a buffer and appended batch by batch, so the string never grows by
-// bytes that are then written over.
+// each with a leading comma, in at most `item_room` bytes (and eight more it may write
+// over), and returns their end. The points are made in a buffer and appended batch by
+// batch, so the string never grows by bytes that are then written over.
 template <typename PutItem>
 void append_array(std::string& out, size_t items, size_t item_room, PutItem put_item) {
-  // Eight bytes past the last point: a table field copies eight.
-  char buffer[16384 + VALUE_ROOM];
-  const size_t batch = 16384 / item_room;
+  constexpr size_t BATCH_ROOM = 16384;
+  char buffer[BATCH_ROOM + VALUE_ROOM];
+  const char* const full = buffer + BATCH_ROOM - item_room;
   bool first = true;
-  for (size_t i = 0; i < items;) {
-    const size_t last = std::min(items, i + batch);
-    char* p = buffer;
-    for (; i < last; ++i) p = put_item(p, i);
-    if (p == buffer) continue;
+  const auto flush = [&](const char* end) {
+    if (end == buffer) return;
     if (first) buffer[0] = '[';  // over the first point's comma
-    out.append(buffer, p);
+    out.append(buffer, static_cast<size_t>(end - buffer));
     first = false;
+  };
+  char* p = buffer;
+  for (size_t i = 0; i < items; ++i) {
+    if (p > full) {
+      flush(p);
+      p = buffer;
+    }
+    p = put_item(p, i);
   }
+  flush(p);
   if (first) out += '[';
   out += ']';
+}
+
+// Puts the field just put at `field` (up to `end`) `times` more times, eight bytes a copy.
+inline char* repeat_field(char* field, char* end, uint8_t times) {
+  uint64_t text;
+  std::memcpy(&text, field, sizeof text);
+  const size_t length = static_cast<size_t>(end - field);
+  for (uint8_t i = 0; i < times; ++i, end += length) std::memcpy(end, &text, sizeof text);
+  return end;
 }
 
 // The number of points of step s, and the row (from the step's first) of each.
@@ -220,19 +240,29 @@ void append_times(std::string& out, const ChartData& chart, int64_t first, uint1
   });
 }
 
-// A column that no row has as "NA" (most) needs no test per value.
+// A column that no row has as "NA" (most) needs no test per value. The points are put
+// through copies of the column's facts: the text's stores could otherwise change them for
+// all the compiler knows.
 void append_exact_column(std::string& out, const ChartData& chart, size_t f) {
   const RowField field = chart.plan.fields[f];
-  const int16_t* column = chart.values.data() + f * chart.capacity;
+  const int16_t* const column = chart.values.data() + f * chart.capacity;
+  const uint8_t* const run_rows = chart.run_rows.data();
+  const bool tenths = field.tenths;
+  constexpr size_t RUN_ROOM = size_t{MAX_RUN_ROWS} * VALUE_ROOM;
   if (!is_na(chart.not_available_seen, field)) {
-    append_array(out, chart.rows, VALUE_ROOM,
-                 [&](char* p, size_t r) { return put_value(p, column[r], field.tenths); });
+    append_array(out, chart.runs, RUN_ROOM, [column, run_rows, tenths](char* p, size_t u) {
+      return repeat_field(p, put_value(p, column[u], tenths),
+                          static_cast<uint8_t>(run_rows[u] - 1));
+    });
     return;
   }
-  const uint64_t* not_available = chart.not_available.data();
-  append_array(out, chart.rows, VALUE_ROOM, [&](char* p, size_t r) {
-    return put_point(p, column[r], is_na(not_available[r], field), field.tenths);
-  });
+  const uint64_t* const not_available = chart.not_available.data();
+  const uint64_t bit = uint64_t{1} << field.source;
+  append_array(out, chart.runs, RUN_ROOM,
+               [column, run_rows, tenths, not_available, bit](char* p, size_t u) {
+                 char* end = put_point(p, column[u], (not_available[u] & bit) != 0, tenths);
+                 return repeat_field(p, end, static_cast<uint8_t>(run_rows[u] - 1));
+               });
 }
 
 void append_thinned_column(std::string& out, const ChartData& chart, size_t f) {
@@ -277,6 +307,8 @@ void begin_chart(ChartData& chart, const RowPlan& plan) {
   chart.rows = 0;
   // The buffer of the previous flight, cut into this plan's columns.
   chart.capacity = plan.count == 0 ? 0 : chart.values.size() / plan.count;
+  chart.runs = 0;
+  chart.run_rows.clear();
   chart.not_available.clear();
   chart.not_available_seen = 0;
   chart.marks.clear();
@@ -285,22 +317,31 @@ void begin_chart(ChartData& chart, const RowPlan& plan) {
   chart.step_rows = 0;
 }
 
-void add_chart_row(ChartData& chart, const SampleRecord& sample) {
+void add_chart_row(ChartData& chart, const SampleRecord& sample, bool repeats_previous) {
+  const bool marked = sample.values[MARK_SLOT] != 0;
+  if (!chart.thinned && chart.rows == MAX_EXACT_ROWS) start_thinning(chart);
+  if (!chart.thinned && repeats_previous && chart.runs != 0 &&
+      chart.run_rows[chart.runs - 1] < MAX_RUN_ROWS) {
+    ++chart.run_rows[chart.runs - 1];
+    if (marked) chart.marks.push_back(static_cast<uint32_t>(chart.rows));
+    ++chart.rows;
+    return;
+  }
   RowSources row;
   read_sources(sample, row);
   const size_t count = chart.plan.count;
-  const bool marked = sample.values[MARK_SLOT] != 0;
-  if (!chart.thinned && chart.rows == MAX_EXACT_ROWS) start_thinning(chart);
   if (chart.thinned) {
     int16_t fields[MAX_ROW_FIELDS];
     for (size_t f = 0; f < count; ++f) fields[f] = row.values[chart.plan.fields[f].source];
     add_thinned_row(chart, chart.rows, fields, row.not_available, marked);
   } else {
-    if (chart.rows == chart.capacity) grow_columns(chart);
-    int16_t* field = chart.values.data() + chart.rows;
+    if (chart.runs == chart.capacity) grow_columns(chart);
+    int16_t* field = chart.values.data() + chart.runs;
     for (size_t f = 0; f < count; ++f, field += chart.capacity) {
       *field = row.values[chart.plan.fields[f].source];
     }
+    ++chart.runs;
+    chart.run_rows.push_back(1);
     chart.not_available.push_back(row.not_available);
     chart.not_available_seen |= row.not_available;
     if (marked) chart.marks.push_back(static_cast<uint32_t>(chart.rows));

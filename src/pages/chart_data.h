@@ -22,6 +22,7 @@
 namespace datmend {
 
 inline constexpr uint32_t MAX_EXACT_ROWS = 100000;
+inline constexpr uint8_t MAX_RUN_ROWS = 64;
 // Each step gives at most three points, so a thinned flight draws fewer than
 // MAX_EXACT_ROWS points. Even, so that full steps merge in pairs.
 inline constexpr uint32_t MAX_STEPS = 33332;
@@ -41,10 +42,14 @@ struct ChartData {
   RowPlan plan;
   uint64_t rows = 0;  // rows taken
 
-  // Until thinned: field f of row r at f * capacity + r, row r's NA marks by value source.
-  // Kept from flight to flight, so that a file's flights grow it only a few times.
+  // Until thinned, the rows as runs: a row and the repeat rows that follow it (the same
+  // values) are one run of up to MAX_RUN_ROWS rows. Field f of run u at f * capacity + u,
+  // the run's rows and NA marks by value source. Kept from flight to flight, so that a
+  // file's flights grow it only a few times.
   std::vector<int16_t> values;
-  size_t capacity = 0;  // rows per column that `values` holds
+  size_t capacity = 0;  // runs per column that `values` holds
+  size_t runs = 0;
+  std::vector<uint8_t> run_rows;
   std::vector<uint64_t> not_available;
   uint64_t not_available_seen = 0;  // the NA marks of every row taken, together
   std::vector<uint32_t> marks;      // rows whose mark field is "S"
@@ -63,7 +68,8 @@ struct ChartData {
 // flights for reuse.
 void begin_chart(ChartData& chart, const RowPlan& plan);
 
-void add_chart_row(ChartData& chart, const SampleRecord& sample);
+// `repeats_previous`: the sample is the previous row's, unchanged.
+void add_chart_row(ChartData& chart, const SampleRecord& sample, bool repeats_previous = false);
 
 // Appends the members "time", "values" and "marks", and "thinned": true when thinned,
 // separated by commas. Row r lies first_row_seconds + r * interval seconds after the start.

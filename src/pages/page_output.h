@@ -91,12 +91,14 @@ void begin_flight(PageOutput& pages, const FlightHeader& header, int64_t start_t
 // A row's local offset differs from the previous row's.
 void note_offset_change(PageOutput& pages, int64_t row_time, std::optional<int32_t> offset);
 
-inline void write_page_row(PageOutput& pages, int64_t row_time, const SampleRecord& sample) {
+// `repeats_previous`: the sample is the previous row's, unchanged.
+inline void write_page_row(PageOutput& pages, int64_t row_time, const SampleRecord& sample,
+                           bool repeats_previous = false) {
   if (!pages.in_flight) return;
   if (!pages.first_row_time) pages.first_row_time = row_time;
   const std::optional<int32_t> offset = local_offset(pages.clock, row_time);
   if (offset != pages.offset) note_offset_change(pages, row_time, offset);
-  add_chart_row(pages.chart, sample);
+  add_chart_row(pages.chart, sample, repeats_previous);
 }
 
 // Completes the flight's page and renames it into place. Fatal when a write fails.
