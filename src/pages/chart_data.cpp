@@ -168,7 +168,8 @@ constexpr size_t NUMBER_ROOM = 24;
 
 inline char* put_point(char* out, int16_t value, bool na, bool tenths) {
   if (na) {
-    std::memcpy(out, ",null", 5);
+    // Eight bytes, as a table field: a copy of it reads eight.
+    std::memcpy(out, ",null\0\0", 8);
     return out + 5;
   }
   return put_value(out, value, tenths);
@@ -204,12 +205,15 @@ void append_array(std::string& out, size_t items, size_t item_room, PutItem put_
 }
 
 // Puts the field just put at `field` (up to `end`) `times` more times, eight bytes a copy.
+// Most runs are of one to five rows: four copies are stored whatever the count, so that
+// an unforeseeable count costs no mispredicted branch; the room of a run allows for them.
 inline char* repeat_field(char* field, char* end, uint8_t times) {
   uint64_t text;
   std::memcpy(&text, field, sizeof text);
   const size_t length = static_cast<size_t>(end - field);
-  for (uint8_t i = 0; i < times; ++i, end += length) std::memcpy(end, &text, sizeof text);
-  return end;
+  for (size_t i = 0; i < 4; ++i) std::memcpy(end + i * length, &text, sizeof text);
+  for (size_t i = 4; i < times; ++i) std::memcpy(end + i * length, &text, sizeof text);
+  return end + times * length;
 }
 
 // The number of points of step s, and the row (from the step's first) of each.
