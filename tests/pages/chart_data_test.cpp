@@ -97,14 +97,18 @@ std::vector<Row> wandering_rows(size_t count) {
   return rows;
 }
 
+void set_row(SampleRecord& sample, const Row& row) {
+  set_na(sample, 0, !row.e1);
+  sample.values[0] = row.e1.value_or(0);
+  sample.values[5] = row.tenths;
+  sample.dif[0] = row.dif;
+  sample.values[MARK_SLOT] = row.marked ? 1 : 0;
+}
+
 void add_rows(ChartData& chart, const std::vector<Row>& rows) {
   SampleRecord sample;
   for (const Row& row : rows) {
-    set_na(sample, 0, !row.e1);
-    sample.values[0] = row.e1.value_or(0);
-    sample.values[5] = row.tenths;
-    sample.dif[0] = row.dif;
-    sample.values[MARK_SLOT] = row.marked ? 1 : 0;
+    set_row(sample, row);
     add_chart_row(chart, sample);
   }
 }
@@ -257,6 +261,49 @@ TEST(ChartData, LongerFlightsAreThinnedWithinBoundedMemory) {
       EXPECT_EQ(got.values[column], expected.values[column]) << count << " column " << column;
     }
     EXPECT_EQ(got.marks, expected.marks) << count;
+  }
+}
+
+// Rows followed by repeat rows, as a data file's repeat counts give them: told as repeats
+// or not, the chart holds the same rows.
+TEST(ChartData, RepeatRowsReadAsTheRowsTheyRepeat) {
+  struct Case {
+    RowPlan plan;
+    size_t records;
+  };
+  RowPlan three_fields = test_plan();
+  three_fields.count = 3;
+  // Short and long flights, thinned or not, one chart reused with plans of different widths.
+  const Case cases[] = {{test_plan(), 5000},
+                        {three_fields, 20000},
+                        {test_plan(), 45000},
+                        {three_fields, 3000},
+                        {test_plan(), 1}};
+  ChartData told;
+  for (const Case& c : cases) {
+    const std::vector<Row> records = wandering_rows(c.records);
+    begin_chart(told, c.plan);
+    ChartData plain;
+    begin_chart(plain, c.plan);
+    SampleRecord sample;
+    uint32_t state = 777;
+    for (size_t i = 0; i < records.size(); ++i) {
+      set_row(sample, records[i]);
+      // The first row may come flagged: it repeats nothing of this flight.
+      add_chart_row(told, sample, i == 0);
+      add_chart_row(plain, sample);
+      state = state * 1103515245u + 12345u;
+      const uint32_t r = state >> 8;
+      // Mostly 0 to 3 repeats, now and then runs longer than one kept run.
+      const uint32_t repeats = r % 50 == 0 ? 60 + r % 200 : r % 4;
+      for (uint32_t k = 0; k < repeats; ++k) {
+        add_chart_row(told, sample, true);
+        add_chart_row(plain, sample);
+      }
+    }
+    ASSERT_EQ(told.rows, plain.rows) << c.records;
+    EXPECT_EQ(told.thinned, plain.rows > MAX_EXACT_ROWS) << c.records;
+    EXPECT_EQ(chart_json(told, 4, 2), chart_json(plain, 4, 2)) << c.records;
   }
 }
 
