@@ -65,6 +65,12 @@ TEST(ChartData, RowsAsTheCsvPrintsThem) {
   // A new flight starts empty, with the memory kept.
   begin_chart(chart, test_plan());
   EXPECT_EQ(chart_json(chart), "\"time\":[],\"values\":[[],[],[],[]],\"marks\":[]");
+
+  // A flight without rows that is the first of its chart has no memory at all: its columns
+  // are empty arrays, with no arithmetic on the storage it lacks.
+  ChartData fresh;
+  begin_chart(fresh, test_plan());
+  EXPECT_EQ(chart_json(fresh), "\"time\":[],\"values\":[[],[],[],[]],\"marks\":[]");
 }
 
 // ---- Thinning, checked against the steps worked out from all rows at once.
