@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 #include <utility>
 
@@ -36,15 +38,19 @@ std::string native_path(const std::string& path) {
 }
 
 // An empty TZ would read as UTC in the C library; the home platform then takes the
-// system's zone instead.
-bool time_zone_prepared = false;
+// system's zone instead. Threads converting flights ask for local times at once: the first
+// one prepares the zone while the others wait.
+std::atomic<bool> time_zone_prepared{false};
+std::mutex time_zone_mutex;
 
 void prepare_time_zone() {
-  if (time_zone_prepared) return;
-  time_zone_prepared = true;
+  if (time_zone_prepared.load(std::memory_order_acquire)) return;
+  std::lock_guard lock(time_zone_mutex);
+  if (time_zone_prepared.load(std::memory_order_relaxed)) return;
   const char* tz = std::getenv("TZ");
   if (tz != nullptr && tz[0] == '\0') unsetenv("TZ");
   tzset();
+  time_zone_prepared.store(true, std::memory_order_release);
 }
 
 }  // namespace
@@ -196,7 +202,7 @@ std::optional<LocalTime> calendar_to_local(int64_t calendar_time) {
 }
 
 void reload_time_zone() {
-  time_zone_prepared = false;
+  time_zone_prepared.store(false, std::memory_order_release);
   prepare_time_zone();
 }
 

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <ctime>
 
+#include <atomic>
+#include <mutex>
 #include <utility>
 
 #include "platform/directory_listing.h"
@@ -42,7 +44,10 @@ constexpr int64_t LAST_CALENDAR_TIME = 32535215999;
 // Local time is converted here by the zone's rules rather than by the C runtime: TZ is read
 // in its POSIX form with its daylight-saving dates (the runtime of Wine ignores them), and
 // without TZ the rules come from the system's zone setting, as the runtime would take them.
-bool zone_loaded = false;
+// Threads converting flights ask for local times at once: the first one loads the rules
+// while the others wait.
+std::atomic<bool> zone_loaded{false};
+std::mutex zone_mutex;
 ZoneRules zone;
 
 ZoneDate change_date(const SYSTEMTIME& date) {
@@ -78,12 +83,14 @@ ZoneRules system_zone() {
 }
 
 const ZoneRules& local_zone() {
-  if (!zone_loaded) {
-    zone_loaded = true;
+  if (zone_loaded.load(std::memory_order_acquire)) return zone;
+  std::lock_guard lock(zone_mutex);
+  if (!zone_loaded.load(std::memory_order_relaxed)) {
     const char* tz = std::getenv("TZ");
     std::optional<ZoneRules> rules;
     if (tz != nullptr && tz[0] != '\0') rules = parse_posix_tz(tz);
     zone = rules ? *rules : system_zone();
+    zone_loaded.store(true, std::memory_order_release);
   }
   return zone;
 }
@@ -205,7 +212,7 @@ std::optional<int32_t> utc_offset(int64_t calendar_time) {
   return zone_utc_offset(local_zone(), calendar_time);
 }
 
-void reload_time_zone() { zone_loaded = false; }
+void reload_time_zone() { zone_loaded.store(false, std::memory_order_release); }
 
 int64_t current_time() { return static_cast<int64_t>(_time64(nullptr)); }
 
