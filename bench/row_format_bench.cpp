@@ -75,7 +75,11 @@ void write_flights(benchmark::State& state, uint16_t model, bool to_file) {
   file.config.model = model;
   file.config.feature_flags = kMostColumns;
   Options options;
+  FileWriter writer;
+  OpLane lane;  // carries the file operations out at once
+  lane.writer = &writer;
   CsvOutput csv;
+  csv.stream.lane = &lane;
   csv.discard_output = !to_file;
   csv.fixed_now = kStart;
   FlightHeader header;

@@ -73,16 +73,7 @@ void open_csv_file(CsvOutput& csv, uint16_t flight_number) {
   csv.path.assign(csv.directory);
   csv.path.append(name, static_cast<size_t>(length));
 
-  if (csv.discard_output) {
-    stream_open(csv.stream, platform::File(), true);
-    return;
-  }
-  platform::File file;
-  if (const int error = platform::create_for_writing(csv.path, &file); error != 0) {
-    fatal_error("Unable to open output file %s:\n%s", csv.path.c_str(),
-                platform::error_text(error).c_str());
-  }
-  stream_open(csv.stream, std::move(file), false);
+  stream_open(csv.stream, csv.path, csv.discard_output);
 }
 
 void write_csv_header(CsvOutput& csv, const FileState& state, const FlightHeader& header) {

@@ -5,8 +5,8 @@
 // Calling order: begin_file once per data file; for each flight open_csv_file,
 // write_csv_header, write_data_row for every row, patch_duration, close_csv_file. A run
 // that ends with an error calls close_csv_file last, so the flight in progress keeps what
-// was written before the error. Rows are formatted into the stream's buffer; only the
-// stream and open_csv_file touch files.
+// was written before the error. Rows are formatted into the stream's buffer, and the stream
+// hands the file's operations to its lane: the writer at the lane's other end touches files.
 #ifndef DATMEND_CSV_CSV_OUTPUT_H_
 #define DATMEND_CSV_CSV_OUTPUT_H_
 
@@ -30,8 +30,12 @@ namespace datmend {
 // The longest line the column table allows is under 512 bytes.
 inline constexpr size_t MAX_LINE_BYTES = 512;
 
+// The writer's slot for the CSV file of the flight in progress.
+inline constexpr uint8_t CSV_FILE = 0;
+
 struct CsvOutput {
-  CsvStream stream;           // the current flight's file; active while one is open
+  // The current flight's file; active while one is open. Its lane is set by the owner.
+  CsvStream stream;
   std::string path;           // the current flight's file
   uint64_t duration_pos = 0;  // where line 6 begins
   uint32_t duration_line_bytes = 0;
@@ -70,7 +74,8 @@ void finish_after_error(CsvOutput& csv);
 // The file operations, in the order of one flight.
 
 // Creates the flight's CSV file, "F%05d%s.CSV" in `directory`, and makes it the stream's
-// file. A file of that name is replaced. Fatal when the system refuses the path.
+// file. A file of that name is replaced. Fatal when the system refuses the path ("Unable to
+// open output file %s:\n%s").
 void open_csv_file(CsvOutput& csv, uint16_t flight_number);
 
 // Writes lines 1 to 7 and sets duration_pos; the column-name row follows the header's own

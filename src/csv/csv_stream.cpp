@@ -4,36 +4,46 @@
 #include <cstring>
 #include <utility>
 
-#include "base/fatal_error.h"
-
 namespace datmend {
 namespace {
 
-// Writes the buffer out; the system's error number when it refused.
-int write_out(CsvStream& stream) {
+FileOp file_op(const CsvStream& stream, FileStep step) {
+  FileOp op;
+  op.step = step;
+  op.file = stream.file;
+  return op;
+}
+
+// Hands the buffer's bytes on as one operation and takes a fresh block in its place.
+void hand_on(CsvStream& stream, FileStep step) {
   const size_t count = std::exchange(stream.used, 0);
   stream.written_out += count;
-  if (stream.discard || count == 0 || !stream.file.is_open()) return 0;
-  return platform::write_bytes(stream.file, stream.buffer.get(), count);
+  if (stream.discard || count == 0) return;
+  FileOp op = file_op(stream, step);
+  op.block = std::exchange(stream.buffer, take_block(*stream.lane));
+  op.used = count;
+  send_op(*stream.lane, std::move(op));
 }
 
 }  // namespace
 
-void stream_open(CsvStream& stream, platform::File file, bool discard) {
-  // Left uninitialised: only the pages that a run fills count towards its memory.
-  if (!stream.buffer) stream.buffer = std::make_unique_for_overwrite<char[]>(CSV_BUFFER_BYTES);
-  stream.file = std::move(file);
+void stream_open(CsvStream& stream, const std::string& path, bool discard) {
+  if (!stream.buffer) {
+    stream.buffer = stream.lane != nullptr ? take_block(*stream.lane)
+                                           : std::make_unique_for_overwrite<char[]>(BLOCK_BYTES);
+  }
+  if (!discard) {
+    FileOp op = file_op(stream, FileStep::kCreate);
+    op.text = path;
+    send_op(*stream.lane, std::move(op));
+  }
   stream.discard = discard;
   stream.active = true;
   stream.used = 0;
   stream.written_out = 0;
 }
 
-void stream_flush(CsvStream& stream) {
-  if (const int error = write_out(stream); error != 0) {
-    fatal_error("Error writing output file.\n%s", platform::error_text(error).c_str());
-  }
-}
+void stream_flush(CsvStream& stream) { hand_on(stream, FileStep::kWrite); }
 
 void stream_append(CsvStream& stream, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -53,23 +63,20 @@ void stream_overwrite(CsvStream& stream, uint64_t position, std::string_view byt
     return;
   }
   stream_flush(stream);
-  if (stream.discard || !stream.file.is_open()) return;
-  if (platform::seek_to(stream.file, position) != 0) return;
-  const int error = platform::write_bytes(stream.file, bytes.data(), bytes.size());
-  platform::seek_to(stream.file, stream.written_out);
-  if (error != 0) {
-    fatal_error("Error writing output file.\n%s", platform::error_text(error).c_str());
-  }
+  if (stream.discard) return;
+  FileOp op = file_op(stream, FileStep::kPatch);
+  op.position = position;
+  op.text.assign(bytes);
+  send_op(*stream.lane, std::move(op));
 }
 
-bool stream_close(CsvStream& stream) {
-  if (!stream.active) return true;
-  const bool written = write_out(stream) == 0;
-  stream.file.close();
+void stream_close(CsvStream& stream) {
+  if (!stream.active) return;
   stream.active = false;
+  hand_on(stream, FileStep::kWriteKept);
+  if (!stream.discard) send_op(*stream.lane, file_op(stream, FileStep::kClose));
   stream.discard = false;
   stream.written_out = 0;
-  return written;
 }
 
 }  // namespace datmend

@@ -1,37 +1,43 @@
-// The buffered output of the CSV file in progress. One buffer, allocated by the first
-// open and kept for the whole run, collects the bytes of a flight's file; it is written out
-// with one write call when it is full and at the flight's end. Positions count every byte
-// handed to the stream, written out or still buffered.
+// The buffered output of the CSV file in progress. The stream collects the bytes of a
+// flight's file in a block of its lane and hands the block to the writer when it is full and
+// at the flight's end; the file is created, patched and closed through the same lane (see
+// writer/op_lane.h). Positions count every byte handed to the stream, handed on or still in
+// the block.
 #ifndef DATMEND_CSV_CSV_STREAM_H_
 #define DATMEND_CSV_CSV_STREAM_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "writer/file_op.h"
+#include "writer/op_lane.h"
 
 namespace datmend {
 
-inline constexpr size_t CSV_BUFFER_BYTES = 256 * 1024;
+inline constexpr size_t CSV_BUFFER_BYTES = BLOCK_BYTES;
 
 struct CsvStream {
-  platform::File file;
+  OpLane* lane = nullptr;  // where the file's operations go; none needed when discarding
+  uint8_t file = 0;        // the writer's slot for the file
   // Open from stream_open to stream_close. A discarding stream is open without a file.
   bool active = false;
   // Buffered bytes are dropped instead of written (no file is involved).
   bool discard = false;
-  std::unique_ptr<char[]> buffer;
-  size_t used = 0;           // bytes in the buffer
-  uint64_t written_out = 0;  // bytes before the buffer's first one
+  std::unique_ptr<char[]> buffer;  // a block of the lane, kept from flight to flight
+  size_t used = 0;                 // bytes in the buffer
+  uint64_t written_out = 0;        // bytes before the buffer's first one
 };
 
-// Makes `file` the stream's file (or, with `discard`, no file at all), from position 0.
-void stream_open(CsvStream& stream, platform::File file, bool discard);
+// Creates the file at `path` (or, with `discard`, no file at all) and makes it the
+// stream's, from position 0.
+void stream_open(CsvStream& stream, const std::string& path, bool discard);
 
-// Writes the buffered bytes out. A failed write ends the run with "Error writing output
-// file.\n%s"; the bytes that failed are dropped, so no later flush repeats the error.
+// Hands the buffered bytes on to be written. A failed write ends the run with "Error
+// writing output file.\n%s"; the bytes that failed are dropped, so no later flush repeats
+// the error.
 void stream_flush(CsvStream& stream);
 
 // Room for `count` bytes (at most CSV_BUFFER_BYTES) at the end of the buffer; the caller
@@ -54,9 +60,10 @@ inline uint64_t stream_position(const CsvStream& stream) {
 // end. A failure to reposition leaves the file as it is.
 void stream_overwrite(CsvStream& stream, uint64_t position, std::string_view bytes);
 
-// Writes out what is buffered and closes the file, reporting nothing: this is also the
-// last step of a run that ends with an error. Returns false when bytes were lost.
-bool stream_close(CsvStream& stream);
+// Hands on what is buffered and closes the file, reporting nothing: this is also the last
+// step of a flight that ends with an error, whose bytes are written as far as the system
+// takes them.
+void stream_close(CsvStream& stream);
 
 }  // namespace datmend
 

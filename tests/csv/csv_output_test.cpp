@@ -48,6 +48,9 @@ class CsvOutputTest : public ::testing::Test {
     state_.config.feature_flags = kExampleFlags;
     state_.aircraft_number = "N12345";
     csv_.fixed_now = kNow;
+    // File operations are carried out at once, as on one thread.
+    lane_.writer = &writer_;
+    csv_.stream.lane = &lane_;
   }
   void TearDown() override { close_csv_file(csv_); }
 
@@ -96,6 +99,8 @@ class CsvOutputTest : public ::testing::Test {
   testing::TempDir dir_;
   FileState state_;
   Options options_;
+  FileWriter writer_;
+  OpLane lane_;
   CsvOutput csv_;
 
  private:
@@ -452,6 +457,7 @@ TEST_F(CsvOutputTest, SecondFlightStartsClean) {
   // of the first in the second.
   CsvOutput fresh;
   fresh.fixed_now = kNow;
+  fresh.stream.lane = &lane_;
   FlightHeader header = example_header();
   header.flight_number = 8;
   const std::string expected = write_flight_with(fresh, header, example_samples());
@@ -546,8 +552,8 @@ TEST_F(CsvOutputTest, FailedWriteIsFatal) {
   for (const int rows : {20000, 2}) {
     begin_file(csv_, state_, options_);
     open_csv_file(csv_, 7);
-    ASSERT_EQ(platform::create_for_writing("/dev/full", &csv_.stream.file), 0);
-    ASSERT_TRUE(csv_.stream.file.is_open());
+    ASSERT_EQ(platform::create_for_writing("/dev/full", &writer_.files[CSV_FILE]), 0);
+    ASSERT_TRUE(writer_.files[CSV_FILE].is_open());
     const FlightHeader header = example_header();
     EXPECT_EQ(testing::fatal_message([&] {
                 write_csv_header(csv_, state_, header);

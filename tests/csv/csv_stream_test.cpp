@@ -10,16 +10,19 @@
 namespace datmend {
 namespace {
 
-// The stream over a fresh file, with `before` bytes appended already.
+// The stream over a fresh file, with `before` bytes appended already; its operations are
+// carried out at once.
 struct StreamFixture {
   testing::TempDir dir;
+  FileWriter writer;
+  OpLane lane;
   CsvStream stream;
   std::string expected;
 
   void open(size_t before) {
-    platform::File file;
-    ASSERT_EQ(platform::create_for_writing(dir.file("out.csv"), &file), 0);
-    stream_open(stream, std::move(file), false);
+    lane.writer = &writer;
+    stream.lane = &lane;
+    stream_open(stream, dir.file("out.csv"), false);
     append(before);
   }
   void append(size_t count) {
@@ -35,7 +38,9 @@ struct StreamFixture {
     }
   }
   std::string close() {
-    EXPECT_TRUE(stream_close(stream));
+    stream_close(stream);
+    EXPECT_FALSE(stream.active);
+    EXPECT_FALSE(writer.files[stream.file].is_open());
     return dir.read("out.csv");
   }
 };
@@ -78,12 +83,12 @@ TEST(CsvStream, AppendLongerThanTheBuffer) {
 TEST(CsvStream, DiscardingCountsButWritesNothing) {
   testing::TempDir dir;
   CsvStream stream;
-  stream_open(stream, platform::File(), true);
+  stream_open(stream, dir.file("out.csv"), true);
   stream_append(stream, std::string(3 * CSV_BUFFER_BYTES, 'x'));
   stream_overwrite(stream, 10, "abc");
   stream_flush(stream);
   EXPECT_EQ(stream_position(stream), 3 * CSV_BUFFER_BYTES);
-  EXPECT_TRUE(stream_close(stream));
+  stream_close(stream);
   EXPECT_FALSE(stream.active);
   EXPECT_TRUE(dir.list().empty());
 }

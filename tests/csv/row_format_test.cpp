@@ -210,6 +210,8 @@ class RowWriterTest : public ::testing::Test {
   void SetUp() override {
     state_.input_path = dir_.file("IN.DAT");
     csv_.fixed_now = 0;
+    lane_.writer = &writer_;
+    csv_.stream.lane = &lane_;
   }
   void TearDown() override { close_csv_file(csv_); }
 
@@ -237,6 +239,8 @@ class RowWriterTest : public ::testing::Test {
   testing::TempDir dir_;
   FileState state_;
   Options options_;
+  FileWriter writer_;
+  OpLane lane_;  // carries the file operations out at once
   CsvOutput csv_;
 
  private:
