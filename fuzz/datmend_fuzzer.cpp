@@ -118,10 +118,12 @@ size_t count_of(std::string_view text, std::string_view part) {
 // and no other.
 void convert(const FileState& state, datmend::Options options) {
   datmend::Outputs outputs;
-  outputs.csv.discard_output = true;
-  outputs.csv.fixed_now = kFixedNow;
-  outputs.pages.discard_output = true;
+  outputs.flight.csv.discard_output = true;
+  outputs.flight.csv.fixed_now = kFixedNow;
+  outputs.flight.pages.discard_output = true;
   options.pages = true;
+  // The same formatting as with workers, deterministic and without threads.
+  outputs.threads = 1;
   try {
     datmend::convert_flights(state, options, outputs);
   } catch (const FatalError& error) {
@@ -133,7 +135,7 @@ void convert(const FileState& state, datmend::Options options) {
   static const size_t fixed = count_of(datmend::FLIGHTS_PAGE_HEAD, "</script") +
                               count_of(datmend::FLIGHTS_PAGE_MIDDLE, "</script") +
                               count_of(datmend::FLIGHTS_PAGE_TAIL, "</script");
-  if (count_of(outputs.pages.text, "</script") != fixed) std::abort();
+  if (count_of(outputs.flight.pages.text, "</script") != fixed) std::abort();
 }
 
 // The checksum walk and the "$C" patch of "-r". When they pass, every checksum is in the

@@ -1,31 +1,49 @@
 #include "convert/convert_flights.h"
 
-#include "flight/flight_reader.h"
+#include <exception>
+#include <vector>
+
+#include "convert/flight_outputs.h"
 #include "flight/region_walk.h"
 
 namespace datmend {
 namespace {
 
-void convert_flight(const FileState& state, const FlightRegion& region, Outputs& outputs) {
-  FlightReader reader;
-  open_flight(reader, state, region);
-  begin_flight(outputs, state, reader);
-  FlightRow row;
-  while (read_row(reader, &row)) write_row(outputs, row);
-  end_flight(outputs, reader);
+// The regions of the flights that "-f#" selects, in directory order. Every entry is
+// checked; the first failure is handed back, to be raised after the flights before it.
+std::exception_ptr walk_regions(const FileState& state, const Options& options,
+                                std::vector<FlightRegion>* regions) {
+  try {
+    RegionWalk walk = start_region_walk(state);
+    FlightRegion region;
+    while (next_region(walk, state, &region)) {
+      if (options.only_flight == 0 || options.only_flight == region.flight_number) {
+        regions->push_back(region);
+      }
+    }
+  } catch (...) {
+    return std::current_exception();
+  }
+  return nullptr;
 }
 
 }  // namespace
 
 void convert_flights(const FileState& state, const Options& options, Outputs& outputs) {
-  begin_file(outputs, state, options);
-  RegionWalk walk = start_region_walk(state);
-  FlightRegion region;
-  while (next_region(walk, state, &region)) {
-    if (options.only_flight == 0 || options.only_flight == region.flight_number) {
-      convert_flight(state, region, outputs);
+  outputs.lane.writer = &outputs.files;
+  begin_file(outputs.flight, outputs.flight, outputs.lane, state, options);
+  std::vector<FlightRegion> regions;
+  const std::exception_ptr walk_error = walk_regions(state, options, &regions);
+  if (outputs.threads < 2 || regions.size() < 2) {
+    for (const FlightRegion& region : regions) {
+      convert_flight(state, region, outputs.flight, outputs.lane);
     }
+  } else {
+    start_workers(outputs.workers, outputs.threads);
+    deal_flights(outputs.workers, outputs.flight, state, options, regions);
+    write_dealt_flights(outputs.workers, regions.size(), outputs.files);
   }
+  if (walk_error) std::rethrow_exception(walk_error);
   end_file(outputs);
 }
 

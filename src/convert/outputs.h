@@ -1,41 +1,33 @@
-// Every output of the conversion, and the steps that the conversion loop takes on all of
-// them at once. An output is a plain struct with plain functions for the steps it needs; a
-// new output is one more field here and one more line in each step it takes part in.
+// Every output of the conversion and the one writer that carries out their file operations.
+// The outputs of a flight are formatted by the thread that converts it (flight_outputs.h);
+// the thread that owns Outputs carries out every file operation, in the order of the
+// flights, whether it converts them itself or workers do (flight_workers.h).
 #ifndef DATMEND_CONVERT_OUTPUTS_H_
 #define DATMEND_CONVERT_OUTPUTS_H_
 
-#include "base/options.h"
-#include "csv/csv_output.h"
-#include "flight/flight_reader.h"
-#include "header/file_state.h"
-#include "log/log_output.h"
-#include "pages/page_output.h"
+#include "convert/flight_outputs.h"
+#include "convert/flight_workers.h"
+#include "writer/file_writer.h"
+#include "writer/op_lane.h"
 
 namespace datmend {
 
 struct Outputs {
-  CsvOutput csv;     // one CSV file per flight
-  LogOutput log;     // "-l": one line per flight in the data file's flight log
-  PageOutput pages;  // "-p": a chart page per flight and a page of the file's flights
+  // The flights converted on this thread, and the settings that every worker's outputs copy.
+  FlightOutputs flight;
+  FileWriter files;  // every file of the conversion
+  OpLane lane;       // this thread's own flights, carried out at once
+  // Threads that convert flights; with 1 this thread converts them all.
+  unsigned threads = default_thread_count();
+  FlightWorkers workers;
 };
-
-// A data file's conversion begins, after its header is read.
-void begin_file(Outputs& outputs, const FileState& state, const Options& options);
-
-// A flight is opened and checked; its rows follow.
-void begin_flight(Outputs& outputs, const FileState& state, const FlightReader& flight);
-
-void write_row(Outputs& outputs, const FlightRow& row);
-
-// The flight's last row has been given.
-void end_flight(Outputs& outputs, const FlightReader& flight);
 
 // The data file's last flight has ended.
 void end_file(Outputs& outputs);
 
-// The run ends with an error, at any point of the steps above: every output finishes what
-// it can keep (a flight in progress keeps the rows written before the error). Reports
-// nothing and never ends the run itself.
+// The run ends with an error, at any point of the conversion: the workers are stopped,
+// every output finishes what it can keep (a flight in progress keeps the rows written
+// before the error) and every file is closed. Reports nothing and never ends the run itself.
 void finish_after_error(Outputs& outputs);
 
 }  // namespace datmend

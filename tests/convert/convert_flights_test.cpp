@@ -48,8 +48,8 @@ void set_directory(FileState& state, const DataFileSpec& input, const testdata::
 // Runs the conversion loop in memory; the fatal message, or "" when it completes.
 std::string walk(const FileState& state, const Options& options = {}) {
   Outputs outputs;
-  outputs.csv.discard_output = true;
-  outputs.csv.fixed_now = 0;
+  outputs.flight.csv.discard_output = true;
+  outputs.flight.csv.fixed_now = 0;
   const std::optional<std::string> message =
       testing::fatal_message([&] { convert_flights(state, options, outputs); });
   finish_after_error(outputs);
