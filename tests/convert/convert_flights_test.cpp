@@ -45,9 +45,11 @@ void set_directory(FileState& state, const DataFileSpec& input, const testdata::
   }
 }
 
-// Runs the conversion loop in memory; the fatal message, or "" when it completes.
-std::string walk(const FileState& state, const Options& options = {}) {
+// Runs the conversion loop in memory on `threads`; the fatal message, or "" when it
+// completes.
+std::string walk(const FileState& state, const Options& options = {}, unsigned threads = 2) {
   Outputs outputs;
+  outputs.threads = threads;
   outputs.flight.csv.discard_output = true;
   outputs.flight.csv.fixed_now = 0;
   const std::optional<std::string> message =
@@ -56,12 +58,12 @@ std::string walk(const FileState& state, const Options& options = {}) {
   return message.value_or("");
 }
 
-std::string walk(const DataFileSpec& input, const Options& options = {}) {
+std::string walk(const DataFileSpec& input, const Options& options = {}, unsigned threads = 2) {
   const testdata::BuiltFile built = testdata::build_data_file(input);
   FileState state;
   load(state, input, built.bytes, built.data_start);
   set_directory(state, input, built);
-  return walk(state, options);
+  return walk(state, options, threads);
 }
 
 FlightSpec good_flight(uint16_t number) {
@@ -135,10 +137,13 @@ TEST(ConvertFlights, ChecksInOrder) {
     s.flights[0].records = {RecordSpec().delta(0, 1)};
     s.flights[0].trailing = {0xFF, 0xFF, 0xFF};
   });
+  // The first failure is the same whether workers convert the flights or not.
   for (const WalkCase& c : cases) {
     Options options;
     options.only_flight = c.only_flight;
-    EXPECT_EQ(walk(c.input, options), c.message) << c.label;
+    for (const unsigned threads : {1u, 2u}) {
+      EXPECT_EQ(walk(c.input, options, threads), c.message) << c.label << ", threads " << threads;
+    }
   }
 }
 
@@ -173,7 +178,8 @@ bool is_known_message(const std::string& message) {
 }
 
 // Every cut of the file, every length of the first flight and every damaged byte must end
-// in success or one of the walk's messages, without reading outside the loaded bytes.
+// in success or one of the walk's messages, without reading outside the loaded bytes, and
+// in the same one with workers and without.
 TEST(ConvertFlights, DamagedFilesNeverReadOutOfBounds) {
   const DataFileSpec input = two_flights();
   const testdata::BuiltFile built = testdata::build_data_file(input);
@@ -184,6 +190,7 @@ TEST(ConvertFlights, DamagedFilesNeverReadOutOfBounds) {
     set_directory(state, input, built);
     const std::string message = walk(state);
     EXPECT_TRUE(is_known_message(message)) << "size " << size << ": " << message;
+    EXPECT_EQ(walk(state, {}, 1), message) << "size " << size;
     if (size < built.bytes.size() - 1) {
       EXPECT_NE(message, "") << "size " << size;
     }
@@ -195,6 +202,7 @@ TEST(ConvertFlights, DamagedFilesNeverReadOutOfBounds) {
     state.flight_dir[0].length_words = static_cast<uint16_t>(words);
     const std::string message = walk(state);
     EXPECT_TRUE(is_known_message(message)) << "words " << words << ": " << message;
+    EXPECT_EQ(walk(state, {}, 1), message) << "words " << words;
   }
   for (size_t at = built.data_start; at < built.bytes.size(); ++at) {
     for (uint8_t flip : {0x01, 0x80, 0xFF}) {
@@ -205,6 +213,7 @@ TEST(ConvertFlights, DamagedFilesNeverReadOutOfBounds) {
       set_directory(state, input, built);
       const std::string message = walk(state);
       EXPECT_TRUE(is_known_message(message)) << "byte " << at << ": " << message;
+      EXPECT_EQ(walk(state, {}, 1), message) << "byte " << at;
     }
   }
 }
