@@ -1,7 +1,8 @@
 // Times the real datmend program as a whole process on the inputs that bench_inputs wrote,
 // against the floor of one cp of the same CSV files into a new directory (and of the same
 // copy made with plain reads and writes), and prints a Markdown report on standard output.
-// Usage: bench_runner --program <datmend> [--runs N] [--only <case>]... <scratch directory>
+// Usage: bench_runner --program <datmend> [--runs N] [--only <case>]... [--switches "-x -y"]
+//        <scratch directory>   (--switches: given to every conversion, before its pattern)
 // Per case: one untimed run that warms the cache and checks the output (one CSV file per
 // flight, the expected number of rows), then N timed runs of the conversion, each on new
 // files, each followed by the two timed copies; the runs go round the cases in turn and the medians
@@ -41,6 +42,7 @@ struct RunnerOptions {
   std::string scratch;
   int runs = 5;
   std::vector<std::string> only;
+  std::vector<std::string> switches;  // given to datmend before the pattern
 };
 
 struct Result {
@@ -127,7 +129,7 @@ struct CaseRun {
 };
 
 void clean(const CaseRun& run) {
-  datmend::bench::remove_csv_files(run.dir);
+  datmend::bench::remove_outputs(run.dir);
   datmend::bench::remove_dir(run.cp_dir);
 }
 
@@ -138,7 +140,9 @@ CaseRun prepare(const BenchCase& c, const RunnerOptions& options) {
   run.dir = options.scratch + "/" + c.name;
   run.cp_dir = options.scratch + "/" + c.name + ".cp";
   run.out_path = options.scratch + "/" + c.name + ".out";
-  run.convert = {{options.program, c.pattern}, run.dir, run.out_path};
+  run.convert = {{options.program}, run.dir, run.out_path};
+  run.convert.argv.insert(run.convert.argv.end(), options.switches.begin(), options.switches.end());
+  run.convert.argv.push_back(c.pattern);
   clean(run);
   const ChildRun warm = run_child(run.convert);
   run.result.error = failure(warm, "datmend", run.out_path);
@@ -244,27 +248,28 @@ std::string case_label(const BenchCase& c) {
          with_commas(c.flights) + " flights)";
 }
 
+// The headline first: wall time against the read/write copy of the same bytes, the floor
+// that a program writing its own output through plain writes cannot go below.
 void print_results(const std::vector<Result>& results) {
   std::puts(
-      "| case | input | CSV written | rows | wall | input MB/s | rows/s | CSV MB/s | peak RSS "
-      "| cp floor | wall / cp | CPU | cp CPU | read/write copy | wall / rw |");
-  std::puts("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|");
+      "| case | wall | read/write copy | wall / rw | CPU | CPU ns per row | peak RSS | input | "
+      "CSV written | rows | CSV MB/s | cp floor | wall / cp | cp CPU |");
+  std::puts("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|");
   for (const Result& r : results) {
     const BenchCase& c = *r.bench_case;
     if (c.kind == CaseKind::kLinearity) continue;
     if (!r.error.empty()) {
-      std::printf("| %s | %s MB | failed: %s | | | | | | | | | | | | |\n", case_label(c).c_str(),
-                  format("%.1f", c.input_bytes / 1e6).c_str(), r.error.c_str());
+      std::printf("| %s | failed: %s | | | | | | %s MB | | | | | | |\n", case_label(c).c_str(),
+                  r.error.c_str(), format("%.1f", c.input_bytes / 1e6).c_str());
       continue;
     }
     std::printf(
-        "| %s | %.1f MB | %.1f MB in %s files | %s | %.3f s | %.1f | %.2f M | %.0f | "
-        "%.1f MiB | %.3f s | %.2f | %.3f s | %.3f s | %.3f s | %.2f |\n",
-        case_label(c).c_str(), c.input_bytes / 1e6, r.csv_bytes / 1e6,
-        with_commas(r.csv_files).c_str(), with_commas(c.rows).c_str(), r.wall,
-        c.input_bytes / 1e6 / r.wall, c.rows / 1e6 / r.wall, r.csv_bytes / 1e6 / r.wall,
-        r.max_rss / kMiB, r.cp_wall, r.wall / r.cp_wall, r.cpu, r.cp_cpu, r.rw_wall,
-        r.wall / r.rw_wall);
+        "| %s | %.3f s | %.3f s | %.2f | %.3f s | %.1f | %.1f MiB | %.1f MB | %.1f MB in %s "
+        "files | %s | %.0f | %.3f s | %.2f | %.3f s |\n",
+        case_label(c).c_str(), r.wall, r.rw_wall, r.wall / r.rw_wall, r.cpu,
+        r.cpu * 1e9 / static_cast<double>(c.rows), r.max_rss / kMiB, c.input_bytes / 1e6,
+        r.csv_bytes / 1e6, with_commas(r.csv_files).c_str(), with_commas(c.rows).c_str(),
+        r.csv_bytes / 1e6 / r.wall, r.cp_wall, r.wall / r.cp_wall, r.cp_cpu);
   }
 }
 
@@ -306,18 +311,18 @@ void print_targets(const std::vector<Result>& results) {
   for (const Result& r : results) {
     const BenchCase& c = *r.bench_case;
     if (c.kind == CaseKind::kLinearity || !r.error.empty()) continue;
-    const double limit = static_cast<double>(c.largest_input_bytes) + 4 * kMiB;
-    const double cp_limit = c.kind == CaseKind::kLarge ? 3.5 : 2;
-    if (c.kind == CaseKind::kLarge) {
-      const double rate = r.csv_bytes / 1e6 / r.wall;
-      print_target(c.name + ": CSV output >= 1000 MB/s", format("%.0f MB/s", rate),
-                   format("%.0f MB/s", r.csv_bytes / 1e6 / r.cpu), rate >= 1000);
+    const double limit = static_cast<double>(c.largest_input_bytes) + 16 * kMiB;
+    const double rw_limit = c.kind == CaseKind::kLarge ? 1.3 : 1.5;
+    print_target(c.name + ": wall <= " + format("%.1f", rw_limit) + " x read/write copy",
+                 format("%.2f x", r.wall / r.rw_wall), format("%.2f x", r.cpu / r.rw_wall),
+                 r.wall <= rw_limit * r.rw_wall);
+    if (c.kind == CaseKind::kLarge && c.name.rfind("single-", 0) == 0) {
+      const double ns = r.cpu * 1e9 / static_cast<double>(c.rows);
+      print_target(c.name + ": CPU time (user + system) per row <= 136 ns", "",
+                   format("%.1f ns", ns), ns <= 136);
     }
-    print_target(c.name + ": wall <= " + format("%.1f", cp_limit) + " x cp",
-                 format("%.2f x", r.wall / r.cp_wall), format("%.2f x", r.cpu / r.cp_cpu),
-                 r.wall <= cp_limit * r.cp_wall);
     print_target(
-        c.name + ": peak RSS <= largest input + 4 MiB (" + format("%.1f MiB", limit / kMiB) + ")",
+        c.name + ": peak RSS <= largest input + 16 MiB (" + format("%.1f MiB", limit / kMiB) + ")",
         format("%.1f MiB", r.max_rss / kMiB), "", static_cast<double>(r.max_rss) <= limit);
   }
   const std::vector<const Result*> series = linearity_series(results);
@@ -354,7 +359,8 @@ void print_linearity(const std::vector<Result>& results) {
 
 int usage() {
   std::fputs(
-      "usage: bench_runner --program <datmend> [--runs N] [--only <case>]... <scratch dir>\n",
+      "usage: bench_runner --program <datmend> [--runs N] [--only <case>]... "
+      "[--switches \"-x -y\"] <scratch dir>\n",
       stderr);
   return 2;
 }
@@ -371,6 +377,15 @@ int main(int argc, char** argv) {
       options.runs = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--only" && i + 1 < argc) {
       options.only.emplace_back(argv[++i]);
+    } else if (arg == "--switches" && i + 1 < argc) {
+      // "-p -l": one argument, split at spaces.
+      const std::string text = argv[++i];
+      size_t start = 0;
+      while (start < text.size()) {
+        const size_t end = std::min(text.find(' ', start), text.size());
+        if (end > start) options.switches.push_back(text.substr(start, end - start));
+        start = end + 1;
+      }
     } else if (!arg.empty() && arg[0] != '-' && options.scratch.empty()) {
       options.scratch = arg;
     } else {

@@ -13,11 +13,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool is_csv_name(const std::string& name) {
-  if (name.size() < 4) return false;
+std::string upper_extension(const std::string& name) {
+  if (name.size() < 4) return "";
   std::string ext = name.substr(name.size() - 4);
   for (char& c : ext) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  return ext == ".CSV";
+  return ext;
+}
+
+// A flight's CSV file, "F" and its number; the flight log of "-l" is not one.
+bool is_csv_name(const std::string& name) {
+  return upper_extension(name) == ".CSV" && (name[0] == 'F' || name[0] == 'f');
+}
+
+bool is_input_name(const std::string& name) {
+  const std::string ext = upper_extension(name);
+  return ext == ".DAT" || ext == ".JPI";
 }
 
 struct FileCloser {
@@ -54,8 +64,12 @@ CsvFiles find_csv_files(const std::string& dir, bool count_lines) {
   return found;
 }
 
-void remove_csv_files(const std::string& dir) {
-  for (const std::string& name : find_csv_files(dir, false).names) fs::remove(fs::path(dir) / name);
+void remove_outputs(const std::string& dir) {
+  std::vector<fs::path> outputs;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    if (!is_input_name(entry.path().filename().string())) outputs.push_back(entry.path());
+  }
+  for (const fs::path& path : outputs) fs::remove_all(path);
 }
 
 void make_empty_dir(const std::string& dir) {
