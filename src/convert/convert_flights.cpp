@@ -30,8 +30,7 @@ std::exception_ptr walk_regions(const FileState& state, const Options& options,
 }  // namespace
 
 void convert_flights(const FileState& state, const Options& options, Outputs& outputs) {
-  outputs.lane.writer = &outputs.files;
-  begin_file(outputs.flight, outputs.flight, outputs.lane, state, options);
+  begin_file(outputs, state, options);
   std::vector<FlightRegion> regions;
   const std::exception_ptr walk_error = walk_regions(state, options, &regions);
   if (outputs.threads < 2 || regions.size() < 2) {

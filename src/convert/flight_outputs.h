@@ -9,17 +9,20 @@
 #include "csv/csv_output.h"
 #include "flight/flight_reader.h"
 #include "header/file_state.h"
+#include "log/log_output.h"
 #include "writer/op_lane.h"
 
 namespace datmend {
 
 struct FlightOutputs {
   CsvOutput csv;  // one CSV file per flight
+  LogOutput log;  // "-l": the flight's line in the data file's flight log
 };
 
 // A data file's conversion begins, after its header is read: the outputs' operations go to
 // `lane`, and they take what `settings` sets for tests and fuzzing (no files, a fixed date);
-// `settings` may be `outputs` itself.
+// `settings` may be `outputs` itself. No file operation: the files that cover the whole data
+// file are begun by the thread that owns them (outputs.h).
 void begin_file(FlightOutputs& outputs, const FlightOutputs& settings, OpLane& lane,
                 const FileState& state, const Options& options);
 

@@ -5,8 +5,10 @@
 #ifndef DATMEND_CONVERT_OUTPUTS_H_
 #define DATMEND_CONVERT_OUTPUTS_H_
 
+#include "base/options.h"
 #include "convert/flight_outputs.h"
 #include "convert/flight_workers.h"
+#include "header/file_state.h"
 #include "writer/file_writer.h"
 #include "writer/op_lane.h"
 
@@ -21,6 +23,10 @@ struct Outputs {
   unsigned threads = default_thread_count();
   FlightWorkers workers;
 };
+
+// A data file's conversion begins, after its header is read: this thread's flight outputs
+// begin the file, and the files that cover the whole data file are created.
+void begin_file(Outputs& outputs, const FileState& state, const Options& options);
 
 // The data file's last flight has ended.
 void end_file(Outputs& outputs);

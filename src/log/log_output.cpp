@@ -1,6 +1,7 @@
 #include "log/log_output.h"
 
-#include "base/fatal_error.h"
+#include <utility>
+
 #include "base/path_pieces.h"
 #include "log/log_line.h"
 
@@ -9,11 +10,12 @@ namespace {
 
 constexpr uint16_t FAHRENHEIT_FLAG = 0x20;
 
-// Lines are written unbuffered: each is on disk as soon as it is complete.
-void write_line(LogOutput& log, std::string_view line) {
-  if (const int error = platform::write_bytes(log.file, line.data(), line.size()); error != 0) {
-    fatal_error("Error writing output file.\n%s", platform::error_text(error).c_str());
-  }
+void send(LogOutput& log, FileStep step, std::string_view text = {}) {
+  FileOp op;
+  op.step = step;
+  op.file = LOG_FILE;
+  op.text.assign(text);
+  send_op(*log.lane, std::move(op));
 }
 
 }  // namespace
@@ -23,9 +25,9 @@ std::string flight_log_path(std::string_view input_path) {
   return join_path(input.drive, input.directory, input.name + "-FLIGHTS", ".CSV");
 }
 
-void begin_file(LogOutput& log, const FileState& state, const Options& options) {
-  finish_after_error(log);
+void prepare_log(LogOutput& log, const FileState& state, const Options& options) {
   log.gathering = options.flight_log || options.pages;
+  log.writing = options.flight_log;
   if (!log.gathering) return;
   log.path = flight_log_path(state.input_path);
   const PathPieces input = split_path(state.input_path);
@@ -33,14 +35,16 @@ void begin_file(LogOutput& log, const FileState& state, const Options& options) 
   log.aircraft = state.aircraft_number;
   log.model = state.config.model;
   plan_figures(log.plan, state.config.model, state.config.feature_flags);
-  if (!options.flight_log) return;
-  platform::File file;
-  if (const int error = platform::create_for_writing(log.path, &file); error != 0) {
-    fatal_error("Unable to open output file %s:\n%s", log.path.c_str(),
-                platform::error_text(error).c_str());
-  }
-  log.file = std::move(file);
-  write_line(log, LOG_COLUMN_NAMES);
+}
+
+void begin_file(LogOutput& log, const FileState& state, const Options& options) {
+  prepare_log(log, state, options);
+  if (!log.writing) return;
+  // Lines are written unbuffered: each is on disk as soon as it is complete.
+  log.writing = false;
+  send(log, FileStep::kCreate, log.path);
+  log.writing = true;
+  send(log, FileStep::kWrite, LOG_COLUMN_NAMES);
 }
 
 void begin_flight(LogOutput& log, const FlightHeader& header, int64_t start) {
@@ -63,20 +67,21 @@ void end_flight(LogOutput& log, int64_t last_row_time) {
   flight.fahrenheit = (log.header.unit_flags & FAHRENHEIT_FLAG) != 0;
   log.line.clear();
   append_log_line(log.line, flight, log.plan, log.figures);
-  if (log.file.is_open()) write_line(log, log.line);
+  if (log.writing) send(log, FileStep::kWrite, log.line);
 }
 
 void end_file(LogOutput& log) {
   log.gathering = false;
-  if (!log.file.is_open()) return;
-  if (const int error = log.file.close(); error != 0) {
-    fatal_error("Error writing output file.\n%s", platform::error_text(error).c_str());
-  }
+  if (!log.writing) return;
+  log.writing = false;
+  send(log, FileStep::kCloseChecked);
 }
 
 void finish_after_error(LogOutput& log) {
   log.gathering = false;
-  log.file.close();
+  if (!log.writing) return;
+  log.writing = false;
+  send(log, FileStep::kClose);
 }
 
 }  // namespace datmend

@@ -6,7 +6,9 @@
 //
 // The steps of the conversion loop: begin_file; for every converted flight begin_flight,
 // write_row for every data row, end_flight; end_file. Without "-l" begin_file opens nothing
-// and every other step does nothing.
+// and every other step does nothing. The log hands its file operations to its lane
+// (writer/op_lane.h): a thread that converts flights for it only prepares the log and sends
+// their lines, while the thread that owns the file begins and ends it.
 #ifndef DATMEND_LOG_LOG_OUTPUT_H_
 #define DATMEND_LOG_LOG_OUTPUT_H_
 
@@ -19,15 +21,19 @@
 #include "flight/flight_reader.h"
 #include "header/file_state.h"
 #include "log/flight_figures.h"
-#include "platform/platform.h"
+#include "writer/op_lane.h"
 
 namespace datmend {
 
+// The writer's slot for the flight log.
+inline constexpr uint8_t LOG_FILE = 1;
+
 struct LogOutput {
-  platform::File file;  // open from begin_file to end_file, with "-l"
+  OpLane* lane = nullptr;  // where the file operations go; set by the owner
   // With "-l" or "-p" (whose pages show the log's lines): each flight's figures are
-  // gathered and its line formatted into `line`, and written to `file` when it is open.
+  // gathered and its line formatted into `line`.
   bool gathering = false;
+  bool writing = false;  // with "-l": the lines go to the log, from begin_file to end_file
   std::string path;
   // The data file being converted, set by begin_file.
   std::string input_name;  // the name and extension pieces of the input path
@@ -45,8 +51,12 @@ struct LogOutput {
 // name pieces, "-FLIGHTS" and ".CSV".
 std::string flight_log_path(std::string_view input_path);
 
-// With "-l", creates (or replaces) the log of the loaded file and writes its column-name
-// line. Fatal when the system refuses the path or the write.
+// With "-l" or "-p", sets up the log of the loaded file for the lines of its flights,
+// without a file operation: what a thread that converts flights for the log needs.
+void prepare_log(LogOutput& log, const FileState& state, const Options& options);
+
+// With "-l", prepare_log, then creates (or replaces) the log of the loaded file and writes
+// its column-name line. Fatal when the system refuses the path or the write.
 void begin_file(LogOutput& log, const FileState& state, const Options& options);
 
 // Starts the figures of a flight whose header has been checked (interval corrected) and
@@ -70,15 +80,15 @@ inline void write_row(LogOutput& log, const FlightRow& row) {
 }
 
 // The flight's last row was at `last_row_time` (before the start when it had none). Formats
-// the flight's line into `line` and writes it to the file at once. Fatal when the write
-// fails.
+// the flight's line into `line` and, with "-l", hands it on to be written out at once.
+// Fatal when the write fails.
 void end_flight(LogOutput& log, int64_t last_row_time);
 
 // Closes the log. Fatal when the system reports a failed write only now.
 void end_file(LogOutput& log);
 
 // The run ends with an error: closes the log, which keeps the lines written before it.
-// Never ends the run itself.
+// Reports nothing and never ends the run itself.
 void finish_after_error(LogOutput& log);
 
 }  // namespace datmend

@@ -21,12 +21,13 @@ inline constexpr size_t MAX_OPEN_FILES = 4;
 
 enum class FileStep : uint8_t {
   kCreate,     // `text` is the path; the file is created, or emptied when it exists
-  kWrite,      // the block's bytes are appended
+  kWrite,      // the block's bytes (or, without a block, `text`) are appended
   kWriteKept,  // the same, for the last bytes of a flight that failed: errors are ignored
   kPatch,      // `text` replaces the bytes at `position`; appending goes on at the end
   kClose,
-  kFail,       // the conversion failed with `error`; the run ends with it
-  kFlightEnd,  // the flight's last operation
+  kCloseChecked,  // the same, and a write error that the system reports only now is fatal
+  kFail,          // the conversion failed with `error`; the run ends with it
+  kFlightEnd,     // the flight's last operation
 };
 
 struct FileOp {

@@ -25,9 +25,11 @@ void create(FileWriter& writer, const FileOp& op) {
 
 int write(FileWriter& writer, const FileOp& op) {
   const platform::File& file = writer.files[op.file];
-  writer.ends[op.file] += op.used;
-  if (!file.is_open() || op.used == 0) return 0;
-  return platform::write_bytes(file, op.block.get(), op.used);
+  const char* bytes = op.block ? op.block.get() : op.text.data();
+  const size_t count = op.block ? op.used : op.text.size();
+  writer.ends[op.file] += count;
+  if (!file.is_open() || count == 0) return 0;
+  return platform::write_bytes(file, bytes, count);
 }
 
 void patch(FileWriter& writer, const FileOp& op) {
@@ -56,6 +58,9 @@ void apply_file_op(FileWriter& writer, const FileOp& op) {
       return;
     case FileStep::kClose:
       writer.files[op.file].close();
+      return;
+    case FileStep::kCloseChecked:
+      if (const int error = writer.files[op.file].close(); error != 0) write_failed(error);
       return;
     case FileStep::kFail:
       std::rethrow_exception(op.error);

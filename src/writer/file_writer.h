@@ -18,9 +18,9 @@ struct FileWriter {
 };
 
 // Carries out one operation. Fatal: "Unable to open output file %s:\n%s" when a file cannot
-// be created, "Error writing output file.\n%s" when a write fails (the bytes that failed are
-// dropped); a failed repositioning before a patch leaves the file as it is. kFail rethrows
-// its error, and kFlightEnd does nothing.
+// be created, "Error writing output file.\n%s" when a write or a checked close fails (the
+// bytes that failed are dropped); a failed repositioning before a patch leaves the file as it
+// is. kFail rethrows its error, and kFlightEnd does nothing.
 void apply_file_op(FileWriter& writer, const FileOp& op);
 
 // The run ends with an error: closes every open file, reporting nothing.

@@ -3,6 +3,7 @@
 // or cannot get their file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -161,11 +162,14 @@ TEST_F(RunThreadsTest, CompleteRunsAreTheSame) {
                       {"B.DAT", testdata::build_bytes(mixed_flights(4))}};
   const ThreadCase cases[] = {
       one_file("flights of every size", mixed_flights()),
+      one_file("with the flight log", mixed_flights(), {"-l", "IN.DAT"}),
       one_file("twin", twin),
       one_file("-s and one flight", mixed_flights(), {"-s", "-f5", "IN.DAT"}),
       one_file("a flight number that no flight has", mixed_flights(), {"-f99", "IN.DAT"}),
       two_files,
   };
+  two_files.args.insert(two_files.args.begin(), "-l");
+  expect_same_on_two_threads(two_files);
   for (const ThreadCase& c : cases) {
     const RunOutcome outcome = expect_same_on_two_threads(c);
     EXPECT_EQ(outcome.status, 0) << c.label;
@@ -177,8 +181,12 @@ TEST_F(RunThreadsTest, ThirdFlightFails) {
   // Far into the long third flight: rows before the damage fill several blocks.
   input.flights[2].records = flight_of(3, 600).records;
   input.flights[2].records[500].checksum = 0x11;
-  const RunOutcome outcome = expect_same_on_two_threads(one_file("third flight", input));
+  const RunOutcome outcome =
+      expect_same_on_two_threads(one_file("third flight", input, {"-l", "IN.DAT"}));
   EXPECT_EQ(outcome.status, 1);
+  // The log holds the two complete flights, the column names first.
+  const std::string& log = outcome.tree.at("IN-FLIGHTS.CSV");
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
   EXPECT_EQ(outcome.out, "IN.DAT\nData checksum failed");
   EXPECT_EQ(outcome.tree.count("F00002-MEND.CSV"), 1u);
   EXPECT_EQ(outcome.tree.count("F00004-MEND.CSV"), 0u);
@@ -194,15 +202,16 @@ TEST_F(RunThreadsTest, FailuresAtEveryStepAreTheSame) {
     change(input);
     return input;
   };
+  const std::vector<std::string> logged = {"-l", "IN.DAT"};
   const ThreadCase cases[] = {
       one_file("first flight's header",
-               with([](DataFileSpec& s) { s.flights[0].header_checksum = 0x5A; })),
+               with([](DataFileSpec& s) { s.flights[0].header_checksum = 0x5A; }), logged),
       one_file("sixth flight's header",
-               with([](DataFileSpec& s) { s.flights[5].header_checksum = 0x5A; })),
+               with([](DataFileSpec& s) { s.flights[5].header_checksum = 0x5A; }), logged),
       one_file("last flight's number",
                with([](DataFileSpec& s) { s.flights[7].header_flight_number = 9; })),
       one_file("a region past the end after four flights",
-               with([](DataFileSpec& s) { s.flights[4].length_words = 65000; })),
+               with([](DataFileSpec& s) { s.flights[4].length_words = 65000; }), logged),
       one_file("a record of the long second flight",
                with([](DataFileSpec& s) { s.flights[1].records[650].checksum = 0x11; })),
       one_file("a region too short, skipped by -f",
@@ -215,7 +224,7 @@ TEST_F(RunThreadsTest, FailuresAtEveryStepAreTheSame) {
 }
 
 TEST_F(RunThreadsTest, SecondFlightsFileCannotBeCreated) {
-  ThreadCase c = one_file("directory in the way", mixed_flights());
+  ThreadCase c = one_file("directory in the way", mixed_flights(), {"-l", "IN.DAT"});
   c.directories = {"F00002-MEND.CSV"};
   const RunOutcome outcome = expect_same_on_two_threads(c);
   EXPECT_EQ(outcome.status, 1);

@@ -22,6 +22,9 @@ class LogOutputTest : public ::testing::Test {
     state_.config.feature_flags = 1u << 11;  // E1 alone
     state_.aircraft_number = "N1,\"X\"";
     options_.flight_log = true;
+    // File operations are carried out at once, as on one thread.
+    lane_.writer = &writer_;
+    log_.lane = &lane_;
   }
   void TearDown() override { finish_after_error(log_); }
 
@@ -48,6 +51,8 @@ class LogOutputTest : public ::testing::Test {
   testing::TempDir dir_;
   FileState state_;
   Options options_;
+  FileWriter writer_;
+  OpLane lane_;
   LogOutput log_;
 };
 
@@ -106,7 +111,7 @@ TEST_F(LogOutputTest, WithoutTheSwitchNothingIsWritten) {
   begin_file(log_, state_, options_);
   log_flight(7, {1300});
   end_file(log_);
-  EXPECT_FALSE(log_.file.is_open());
+  EXPECT_FALSE(log_.writing);
   EXPECT_FALSE(dir_.exists("R260511-FLIGHTS.CSV"));
 }
 
@@ -119,7 +124,8 @@ TEST_F(LogOutputTest, UnwritablePlaceIsFatal) {
     EXPECT_EQ(error.message, "Unable to open output file " + dir_.file("missing/") +
                                  "R1-FLIGHTS.CSV:\nNo such file or directory");
   }
-  EXPECT_FALSE(log_.file.is_open());
+  EXPECT_FALSE(log_.writing);
+  EXPECT_FALSE(writer_.files[LOG_FILE].is_open());
 }
 
 }  // namespace
