@@ -33,6 +33,16 @@ constexpr int64_t kNow = 1709632800;  // line 1 of every CSV file
 // E1-E6, C1-C6, OIL, OAT, BAT, FF, USD, MARK.
 constexpr uint32_t kFlags = 0x0A11F8FD;
 
+// Standard output is a text stream on Windows: every line feed comes out as CR LF.
+std::string printed(std::string text) {
+#ifdef _WIN32
+  for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) {
+    text.insert(at, 1, '\r');
+  }
+#endif
+  return text;
+}
+
 struct RunOutcome {
   int status = 0;
   std::string out;
@@ -187,7 +197,7 @@ TEST_F(RunThreadsTest, ThirdFlightFails) {
   // The log holds the two complete flights, the column names first.
   const std::string& log = outcome.tree.at("IN-FLIGHTS.CSV");
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
-  EXPECT_EQ(outcome.out, "IN.DAT\nData checksum failed");
+  EXPECT_EQ(outcome.out, printed("IN.DAT\nData checksum failed"));
   EXPECT_EQ(outcome.tree.count("F00002-MEND.CSV"), 1u);
   EXPECT_EQ(outcome.tree.count("F00004-MEND.CSV"), 0u);
   const std::string& cut = outcome.tree.at("F00003-MEND.CSV");
@@ -228,7 +238,8 @@ TEST_F(RunThreadsTest, SecondFlightsFileCannotBeCreated) {
   c.directories = {"F00002-MEND.CSV"};
   const RunOutcome outcome = expect_same_on_two_threads(c);
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.out.rfind("IN.DAT\nUnable to open output file F00002-MEND.CSV:\n", 0), 0u)
+  EXPECT_EQ(outcome.out.rfind(printed("IN.DAT\nUnable to open output file F00002-MEND.CSV:\n"), 0),
+            0u)
       << outcome.out;
   EXPECT_EQ(outcome.tree.count("F00001-MEND.CSV"), 1u);
   EXPECT_EQ(outcome.tree.count("F00003-MEND.CSV"), 0u);
