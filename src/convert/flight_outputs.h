@@ -10,13 +10,15 @@
 #include "flight/flight_reader.h"
 #include "header/file_state.h"
 #include "log/log_output.h"
+#include "pages/page_output.h"
 #include "writer/op_lane.h"
 
 namespace datmend {
 
 struct FlightOutputs {
-  CsvOutput csv;  // one CSV file per flight
-  LogOutput log;  // "-l": the flight's line in the data file's flight log
+  CsvOutput csv;     // one CSV file per flight
+  LogOutput log;     // "-l": the flight's line in the data file's flight log
+  PageOutput pages;  // "-p": the flight's chart page
 };
 
 // A data file's conversion begins, after its header is read: the outputs' operations go to
@@ -40,8 +42,9 @@ void end_flight(FlightOutputs& outputs, const FlightReader& flight);
 void finish_after_error(FlightOutputs& outputs);
 
 // Converts the flight of `region` through `outputs`: its file operations go to `lane`,
-// then kFlightEnd; when reading or formatting fails, what the outputs keep, then kFail
-// with the error (a direct lane throws it at once).
+// then kFlightEnd with the flight's entry for the page of the file's flights; when reading
+// or formatting fails, what the outputs keep, then kFail with the error (a direct lane
+// throws it at once).
 void convert_flight(const FileState& state, const FlightRegion& region, FlightOutputs& outputs,
                     OpLane& lane);
 

@@ -38,8 +38,8 @@ void work(FlightWorker& worker) {
 void write_flight(OpLane& lane, FileWriter& files) {
   for (;;) {
     FileOp op = receive_op(lane);
-    if (op.step == FileStep::kFlightEnd) return;
     apply_file_op(files, op);
+    if (op.step == FileStep::kFlightEnd) return;
     give_back_block(lane, std::move(op.block));
   }
 }

@@ -70,6 +70,15 @@ void stream_overwrite(CsvStream& stream, uint64_t position, std::string_view byt
   send_op(*stream.lane, std::move(op));
 }
 
+void stream_hold(CsvStream& stream) {
+  if (!stream.active || stream.discard || stream.used == 0 || stream.lane->writer != nullptr) {
+    return;
+  }
+  FileOp op = file_op(stream, FileStep::kHold);
+  op.text.assign(stream.buffer.get(), stream.used);
+  send_op(*stream.lane, std::move(op));
+}
+
 void stream_close(CsvStream& stream) {
   if (!stream.active) return;
   stream.active = false;

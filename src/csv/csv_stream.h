@@ -60,6 +60,11 @@ inline uint64_t stream_position(const CsvStream& stream) {
 // end. A failure to reposition leaves the file as it is.
 void stream_overwrite(CsvStream& stream, uint64_t position, std::string_view bytes);
 
+// Other files are about to take steps that may fail while bytes wait in the buffer: with a
+// lane that is not direct, the writer is handed a copy of them to keep, so that the file
+// holds them whichever step fails (see kHold).
+void stream_hold(CsvStream& stream);
+
 // Hands on what is buffered and closes the file, reporting nothing: this is also the last
 // step of a flight that ends with an error, whose bytes are written as far as the system
 // takes them.

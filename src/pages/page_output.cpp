@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "base/fatal_error.h"
 #include "base/path_pieces.h"
 #include "columns/column_names.h"
 #include "pages/flights_page.h"
@@ -15,32 +14,36 @@ namespace {
 constexpr uint32_t FUEL_FLOW_FLAG = 0x08000000;  // feature bit 27
 constexpr uint16_t FAHRENHEIT_FLAG = 0x20;
 
-void fail_to_open(const PageFile& page, int error) {
-  fatal_error("Unable to open output file %s:\n%s", page.path.c_str(),
-              platform::error_text(error).c_str());
+void send(PageOutput& pages, FileStep step, uint8_t slot, std::string text = {}) {
+  FileOp op;
+  op.step = step;
+  op.file = slot;
+  op.text = std::move(text);
+  send_op(*pages.lane, std::move(op));
 }
 
-void fail_to_write(int error) {
-  fatal_error("Error writing output file.\n%s", platform::error_text(error).c_str());
+// A page is written under its temporary name, "<path>.tmp", and renamed into place when
+// complete.
+void open_page(PageOutput& pages, uint8_t slot, const std::string& path) {
+  FileOp op;
+  op.step = FileStep::kCreateTemporary;
+  op.file = slot;
+  op.text = path + ".tmp";
+  op.target = path;
+  send_op(*pages.lane, std::move(op));
 }
 
-// Writes a whole page under its temporary name and renames it into place.
-int write_whole_page(const std::string& path, std::string_view bytes, PageFile& page,
-                     bool* opened) {
-  *opened = false;
-  if (const int error = open_page_file(page, path); error != 0) return error;
-  *opened = true;
-  if (const int error = append_page_file(page, bytes); error != 0) {
-    discard_page_file(page);
-    return error;
-  }
-  return commit_page_file(page);
+// Writes the page of the file's flights as one whole.
+void write_file_page(PageOutput& pages) {
+  open_page(pages, FLIGHTS_PAGE_FILE, pages.flights_page_path);
+  send(pages, FileStep::kWrite, FLIGHTS_PAGE_FILE, std::move(pages.text));
+  send(pages, FileStep::kCommit, FLIGHTS_PAGE_FILE);
 }
 
-void format_file_page(PageOutput& pages) {
+void format_file_page(PageOutput& pages, std::span<const std::string> flights) {
   pages.text.clear();
   const FlightsPageFacts facts{pages.input_name, pages.aircraft, pages.model, pages.firmware};
-  format_flights_page(pages.text, facts, pages.flights);
+  format_flights_page(pages.text, facts, flights);
 }
 
 }  // namespace
@@ -74,7 +77,6 @@ void begin_file(PageOutput& pages, const FileState& state, const Options& option
   pages.columns = column_names(state.config.model, state.config.feature_flags);
   std::erase(pages.columns, "MARK");
   pages.columns.resize(pages.plan.count);
-  pages.flights.clear();
 }
 
 void begin_flight(PageOutput& pages, const FlightHeader& header, int64_t start_time) {
@@ -89,14 +91,10 @@ void begin_flight(PageOutput& pages, const FlightHeader& header, int64_t start_t
   pages.offset = local_offset(pages.clock, start_time);
   pages.offset_changes.clear();
   pages.flight_page_name = flight_page_name(header.flight_number, pages.no_suffix);
+  pages.flight_entry.clear();
   if (pages.discard_output) return;
-  if (const int error = open_page_file(pages.flight_file, pages.directory + pages.flight_page_name);
-      error != 0) {
-    fail_to_open(pages.flight_file, error);
-  }
-  if (const int error = append_page_file(pages.flight_file, FLIGHT_PAGE_HEAD); error != 0) {
-    fail_to_write(error);
-  }
+  open_page(pages, PAGE_FILE, pages.directory + pages.flight_page_name);
+  send(pages, FileStep::kWrite, PAGE_FILE, std::string(FLIGHT_PAGE_HEAD));
 }
 
 void note_offset_change(PageOutput& pages, int64_t row_time, std::optional<int32_t> offset) {
@@ -131,45 +129,33 @@ void end_flight(PageOutput& pages, const PageFlightSummary& summary) {
   pages.text += FLIGHT_PAGE_TAIL;
   pages.in_flight = false;
   if (!pages.discard_output) {
-    int error = append_page_file(pages.flight_file, pages.text);
-    if (error != 0) {
-      discard_page_file(pages.flight_file);
-    } else {
-      error = commit_page_file(pages.flight_file);
-    }
-    if (error != 0) fail_to_write(error);
+    send(pages, FileStep::kWrite, PAGE_FILE, std::move(pages.text));
+    send(pages, FileStep::kCommit, PAGE_FILE);
   }
-  // Listed only once its page is in place.
-  pages.flights.emplace_back();
-  append_flights_entry(pages.flights.back(), summary.log_members, pages.flight_page_name);
+  // Listed only once its page is in place: the writer keeps the entry at the flight's end.
+  append_flights_entry(pages.flight_entry, summary.log_members, pages.flight_page_name);
 }
 
-void end_file(PageOutput& pages) {
+void end_file(PageOutput& pages, std::span<const std::string> flights) {
   if (!pages.file_open) return;
   pages.file_open = false;
-  format_file_page(pages);
+  format_file_page(pages, flights);
   if (pages.discard_output) return;
-  PageFile page;
-  bool opened = false;
-  if (const int error = write_whole_page(pages.flights_page_path, pages.text, page, &opened);
-      error != 0) {
-    if (!opened) fail_to_open(page, error);
-    fail_to_write(error);
-  }
+  write_file_page(pages);
 }
 
 void finish_after_error(PageOutput& pages) {
-  if (pages.in_flight) {
-    discard_page_file(pages.flight_file);
-    pages.in_flight = false;
-  }
+  if (!pages.in_flight) return;
+  pages.in_flight = false;
+  if (!pages.discard_output) send(pages, FileStep::kDiscard, PAGE_FILE);
+}
+
+void finish_file_after_error(PageOutput& pages, std::span<const std::string> flights) {
   if (!pages.file_open) return;
   pages.file_open = false;
   if (pages.discard_output) return;
-  format_file_page(pages);
-  PageFile page;
-  bool opened = false;
-  write_whole_page(pages.flights_page_path, pages.text, page, &opened);
+  format_file_page(pages, flights);
+  write_file_page(pages);
 }
 
 }  // namespace datmend

@@ -9,12 +9,16 @@
 // ends the run, with the flights completed before it.
 //
 // Calling order per data file: begin_file; per flight begin_flight, write_page_row for
-// every row, end_flight; end_file. finish_after_error at any point of a run that fails.
+// every row, end_flight; end_file. At any point of a run that fails, finish_after_error for
+// the flight in progress, then finish_file_after_error. The pages hand their file operations
+// to their lane (writer/op_lane.h): the flights may be converted on other threads than the
+// one that ends the file, each with its own PageOutput.
 #ifndef DATMEND_PAGES_PAGE_OUTPUT_H_
 #define DATMEND_PAGES_PAGE_OUTPUT_H_
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,7 +30,7 @@
 #include "header/file_state.h"
 #include "pages/chart_data.h"
 #include "pages/flight_page.h"
-#include "pages/page_file.h"
+#include "writer/op_lane.h"
 
 namespace datmend {
 
@@ -43,7 +47,12 @@ struct PageFlightSummary {
   std::string log_members;  // the flight's line of the log as JSON members
 };
 
+// The writer's slots for a flight's page and the page of the file's flights.
+inline constexpr uint8_t PAGE_FILE = 2;
+inline constexpr uint8_t FLIGHTS_PAGE_FILE = 3;
+
 struct PageOutput {
+  OpLane* lane = nullptr;       // where the file operations go; set by the owner
   bool active = false;          // "-p" applies to the data file being converted
   bool discard_output = false;  // formatting only, no file is touched (fuzzing)
 
@@ -59,11 +68,9 @@ struct PageOutput {
   uint16_t firmware = 0;
   RowPlan plan;
   std::vector<std::string> columns;  // the data columns' names
-  std::vector<std::string> flights;  // the completed flights' entries for the flights page
 
   // The flight in progress, from begin_flight to end_flight.
   bool in_flight = false;
-  PageFile flight_file;
   std::string flight_page_name;
   FlightHeader header;
   int64_t start = 0;
@@ -75,6 +82,8 @@ struct PageOutput {
 
   PageFlightSummary summary;  // the flight's line of the log, kept for reuse
   std::string text;           // the bytes of the page being formatted
+  // The completed flight's entry for the page of the file's flights, set by end_flight.
+  std::string flight_entry;
 };
 
 // The file name of a flight's page: "F00012-MEND.HTML", or "F00012.HTML" with "-s".
@@ -101,15 +110,20 @@ inline void write_page_row(PageOutput& pages, int64_t row_time, const SampleReco
   add_chart_row(pages.chart, sample, repeats_previous);
 }
 
-// Completes the flight's page and renames it into place. Fatal when a write fails.
+// Completes the flight's page and renames it into place, and sets flight_entry. Fatal when
+// a write fails.
 void end_flight(PageOutput& pages, const PageFlightSummary& summary);
 
-// Writes the page of the file's flights. Fatal when a write fails.
-void end_file(PageOutput& pages);
+// Writes the page of the file's flights, whose entries are `flights` in order. Fatal when a
+// write fails.
+void end_file(PageOutput& pages, std::span<const std::string> flights);
 
-// Removes the page of a flight in progress and writes the page of the file's flights with
-// the flights completed before. Reports nothing; never ends the run.
+// Removes the page of a flight in progress. Reports nothing; never ends the run.
 void finish_after_error(PageOutput& pages);
+
+// Writes the page of the file's flights with `flights`, those completed before the error.
+// Fatal when a write fails (a temporary file is left for the writer to remove).
+void finish_file_after_error(PageOutput& pages, std::span<const std::string> flights);
 
 }  // namespace datmend
 

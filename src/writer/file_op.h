@@ -26,8 +26,18 @@ enum class FileStep : uint8_t {
   kPatch,      // `text` replaces the bytes at `position`; appending goes on at the end
   kClose,
   kCloseChecked,  // the same, and a write error that the system reports only now is fatal
-  kFail,          // the conversion failed with `error`; the run ends with it
-  kFlightEnd,     // the flight's last operation
+  // A file written under a temporary name (`text`) beside its final one (`target`) and
+  // renamed into place when complete, so that no half-written file ever lies under the
+  // final name and an older file of that name stays until then:
+  kCreateTemporary,  // creates (or empties) the temporary file
+  kCommit,           // closes it and renames it to `target`, replacing a file there
+  kDiscard,          // closes and removes it; `target` is left as it was
+  // `text` holds bytes formatted for the file but not yet handed on: should the writer
+  // fail before the file's next operation, they are written first (errors ignored), as a
+  // thread that formats and writes alike keeps them.
+  kHold,
+  kFail,       // the conversion failed with `error`; the run ends with it
+  kFlightEnd,  // the flight's last operation
 };
 
 struct FileOp {
@@ -35,6 +45,7 @@ struct FileOp {
   uint8_t file = 0;  // the slot, below MAX_OPEN_FILES
   uint64_t position = 0;
   std::string text;
+  std::string target;
   std::unique_ptr<char[]> block;  // BLOCK_BYTES long, `used` of them filled
   size_t used = 0;
   std::exception_ptr error;

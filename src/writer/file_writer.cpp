@@ -40,9 +40,44 @@ void patch(FileWriter& writer, const FileOp& op) {
   if (error != 0) write_failed(error);
 }
 
-}  // namespace
+void discard(FileWriter& writer, uint8_t slot) {
+  writer.files[slot].close();
+  if (!writer.temporaries[slot].empty()) platform::remove_file(writer.temporaries[slot]);
+  writer.temporaries[slot].clear();
+}
 
-void apply_file_op(FileWriter& writer, const FileOp& op) {
+void create_temporary(FileWriter& writer, const FileOp& op) {
+  discard(writer, op.file);
+  writer.ends[op.file] = 0;
+  platform::File created;
+  if (const int error = platform::create_for_writing(op.text, &created); error != 0) {
+    fatal_error("Unable to open output file %s:\n%s", op.target.c_str(),
+                platform::error_text(error).c_str());
+  }
+  writer.files[op.file] = std::move(created);
+  writer.temporaries[op.file] = op.text;
+  writer.targets[op.file] = op.target;
+}
+
+void commit(FileWriter& writer, uint8_t slot) {
+  int error = writer.files[slot].close();
+  if (error == 0) error = platform::rename_file(writer.temporaries[slot], writer.targets[slot]);
+  if (error != 0) {
+    discard(writer, slot);
+    write_failed(error);
+  }
+  writer.temporaries[slot].clear();
+}
+
+// The steps that a file written under a temporary name takes.
+void apply_temporary_op(FileWriter& writer, const FileOp& op) {
+  if (op.step == FileStep::kCreateTemporary) return create_temporary(writer, op);
+  if (op.step == FileStep::kCommit) return commit(writer, op.file);
+  discard(writer, op.file);
+}
+
+void apply_step(FileWriter& writer, const FileOp& op) {
+  if (op.step != FileStep::kFlightEnd && op.step != FileStep::kFail) writer.held[op.file].clear();
   switch (op.step) {
     case FileStep::kCreate:
       create(writer, op);
@@ -62,15 +97,45 @@ void apply_file_op(FileWriter& writer, const FileOp& op) {
     case FileStep::kCloseChecked:
       if (const int error = writer.files[op.file].close(); error != 0) write_failed(error);
       return;
+    case FileStep::kCreateTemporary:
+    case FileStep::kCommit:
+    case FileStep::kDiscard:
+      apply_temporary_op(writer, op);
+      return;
+    case FileStep::kHold:
+      writer.held[op.file] = op.text;
+      return;
     case FileStep::kFail:
       std::rethrow_exception(op.error);
     case FileStep::kFlightEnd:
+      if (!op.text.empty()) writer.completed_flights.push_back(op.text);
       return;
   }
 }
 
+void write_held(FileWriter& writer) {
+  for (uint8_t slot = 0; slot < MAX_OPEN_FILES; ++slot) {
+    std::string& held = writer.held[slot];
+    if (!held.empty() && writer.files[slot].is_open()) {
+      platform::write_bytes(writer.files[slot], held.data(), held.size());
+    }
+    held.clear();
+  }
+}
+
+}  // namespace
+
+void apply_file_op(FileWriter& writer, const FileOp& op) {
+  try {
+    apply_step(writer, op);
+  } catch (...) {
+    write_held(writer);
+    throw;
+  }
+}
+
 void finish_after_error(FileWriter& writer) {
-  for (platform::File& file : writer.files) file.close();
+  for (uint8_t slot = 0; slot < MAX_OPEN_FILES; ++slot) discard(writer, slot);
 }
 
 }  // namespace datmend

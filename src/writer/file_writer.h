@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "writer/file_op.h"
@@ -15,15 +16,25 @@ namespace datmend {
 struct FileWriter {
   std::array<platform::File, MAX_OPEN_FILES> files;
   std::array<uint64_t, MAX_OPEN_FILES> ends{};  // bytes appended to each file
+  // The temporary file of a slot, while it exists, and its final name.
+  std::array<std::string, MAX_OPEN_FILES> temporaries;
+  std::array<std::string, MAX_OPEN_FILES> targets;
+  std::array<std::string, MAX_OPEN_FILES> held;  // kHold's bytes, until the slot's next step
+  // What kFlightEnd carried of each completed flight of the data file, in order: the
+  // flights' entries for outputs that cover the whole file. Cleared by the file's owner.
+  std::vector<std::string> completed_flights;
 };
 
 // Carries out one operation. Fatal: "Unable to open output file %s:\n%s" when a file cannot
-// be created, "Error writing output file.\n%s" when a write or a checked close fails (the
-// bytes that failed are dropped); a failed repositioning before a patch leaves the file as it
-// is. kFail rethrows its error, and kFlightEnd does nothing.
+// be created (a temporary file is named by its final name), "Error writing output file.\n%s"
+// when a write, a checked close or a commit fails (the bytes that failed are dropped; a
+// temporary file that cannot be committed is removed); a failed repositioning before a patch
+// leaves the file as it is. kFail rethrows its error; kFlightEnd keeps a non-empty `text` in
+// completed_flights.
 void apply_file_op(FileWriter& writer, const FileOp& op);
 
-// The run ends with an error: closes every open file, reporting nothing.
+// The run ends with an error: closes every open file and removes every temporary one,
+// reporting nothing.
 void finish_after_error(FileWriter& writer);
 
 }  // namespace datmend

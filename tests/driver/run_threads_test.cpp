@@ -173,12 +173,13 @@ TEST_F(RunThreadsTest, CompleteRunsAreTheSame) {
   const ThreadCase cases[] = {
       one_file("flights of every size", mixed_flights()),
       one_file("with the flight log", mixed_flights(), {"-l", "IN.DAT"}),
+      one_file("with the log and the chart pages", mixed_flights(), {"-l", "-p", "IN.DAT"}),
       one_file("twin", twin),
       one_file("-s and one flight", mixed_flights(), {"-s", "-f5", "IN.DAT"}),
       one_file("a flight number that no flight has", mixed_flights(), {"-f99", "IN.DAT"}),
       two_files,
   };
-  two_files.args.insert(two_files.args.begin(), "-l");
+  two_files.args.insert(two_files.args.begin(), {"-l", "-p"});
   expect_same_on_two_threads(two_files);
   for (const ThreadCase& c : cases) {
     const RunOutcome outcome = expect_same_on_two_threads(c);
@@ -192,11 +193,18 @@ TEST_F(RunThreadsTest, ThirdFlightFails) {
   input.flights[2].records = flight_of(3, 600).records;
   input.flights[2].records[500].checksum = 0x11;
   const RunOutcome outcome =
-      expect_same_on_two_threads(one_file("third flight", input, {"-l", "IN.DAT"}));
+      expect_same_on_two_threads(one_file("third flight", input, {"-l", "-p", "IN.DAT"}));
   EXPECT_EQ(outcome.status, 1);
   // The log holds the two complete flights, the column names first.
   const std::string& log = outcome.tree.at("IN-FLIGHTS.CSV");
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
+  // Pages of the complete flights alone, and no temporary file left.
+  EXPECT_EQ(outcome.tree.count("F00002-MEND.HTML"), 1u);
+  EXPECT_EQ(outcome.tree.count("F00003-MEND.HTML"), 0u);
+  EXPECT_EQ(outcome.tree.count("IN-FLIGHTS.HTML"), 1u);
+  for (const auto& entry : outcome.tree) {
+    EXPECT_EQ(entry.first.find(".tmp"), std::string::npos) << entry.first;
+  }
   EXPECT_EQ(outcome.out, printed("IN.DAT\nData checksum failed"));
   EXPECT_EQ(outcome.tree.count("F00002-MEND.CSV"), 1u);
   EXPECT_EQ(outcome.tree.count("F00004-MEND.CSV"), 0u);
@@ -212,7 +220,7 @@ TEST_F(RunThreadsTest, FailuresAtEveryStepAreTheSame) {
     change(input);
     return input;
   };
-  const std::vector<std::string> logged = {"-l", "IN.DAT"};
+  const std::vector<std::string> logged = {"-l", "-p", "IN.DAT"};
   const ThreadCase cases[] = {
       one_file("first flight's header",
                with([](DataFileSpec& s) { s.flights[0].header_checksum = 0x5A; }), logged),
@@ -234,7 +242,7 @@ TEST_F(RunThreadsTest, FailuresAtEveryStepAreTheSame) {
 }
 
 TEST_F(RunThreadsTest, SecondFlightsFileCannotBeCreated) {
-  ThreadCase c = one_file("directory in the way", mixed_flights(), {"-l", "IN.DAT"});
+  ThreadCase c = one_file("directory in the way", mixed_flights(), {"-l", "-p", "IN.DAT"});
   c.directories = {"F00002-MEND.CSV"};
   const RunOutcome outcome = expect_same_on_two_threads(c);
   EXPECT_EQ(outcome.status, 1);
@@ -243,6 +251,31 @@ TEST_F(RunThreadsTest, SecondFlightsFileCannotBeCreated) {
       << outcome.out;
   EXPECT_EQ(outcome.tree.count("F00001-MEND.CSV"), 1u);
   EXPECT_EQ(outcome.tree.count("F00003-MEND.CSV"), 0u);
+}
+
+TEST_F(RunThreadsTest, OtherFilesInTheWayAreTheSame) {
+  struct Case {
+    const char* in_the_way;
+    const char* message_start;
+  };
+  const Case cases[] = {
+      {"F00002-MEND.HTML.tmp", "Unable to open output file F00002-MEND.HTML:\n"},
+      {"F00005-MEND.HTML", "Error writing output file.\n"},  // the rename fails
+      {"IN-FLIGHTS.HTML", "Error writing output file.\n"},
+      {"IN-FLIGHTS.CSV", "Unable to open output file IN-FLIGHTS.CSV:\n"},
+  };
+  for (const Case& c : cases) {
+    ThreadCase run = one_file(c.in_the_way, mixed_flights(), {"-l", "-p", "IN.DAT"});
+    run.directories = {c.in_the_way};
+    const RunOutcome outcome = expect_same_on_two_threads(run);
+    EXPECT_EQ(outcome.status, 1) << c.in_the_way;
+    EXPECT_EQ(outcome.out.rfind(printed(std::string("IN.DAT\n") + c.message_start), 0), 0u)
+        << outcome.out;
+    for (const auto& entry : outcome.tree) {
+      EXPECT_TRUE(entry.first.find(".tmp") == std::string::npos || entry.first == c.in_the_way)
+          << entry.first;
+    }
+  }
 }
 
 // Every input of the fuzz corpus, with the switches its control byte names where they need
