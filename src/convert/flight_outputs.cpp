@@ -14,7 +14,7 @@ namespace {
 __attribute__((noinline)) void write_logged_row(FlightOutputs& outputs, const FlightRow& row) {
   take_row(outputs.log, row);
   write_data_row(outputs.csv, row.time, *row.sample);
-  write_page_row(outputs.pages, row.time, *row.sample);
+  write_page_row(outputs.pages, row.time, *row.sample, row.repeats_previous);
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ void begin_flight(FlightOutputs& outputs, const FileState& state, const FlightRe
 void write_row(FlightOutputs& outputs, const FlightRow& row) {
   if (log_takes_row(outputs.log, row)) return write_logged_row(outputs, row);
   write_data_row(outputs.csv, row.time, *row.sample);
-  write_page_row(outputs.pages, row.time, *row.sample);
+  write_page_row(outputs.pages, row.time, *row.sample, row.repeats_previous);
 }
 
 void end_flight(FlightOutputs& outputs, const FlightReader& flight) {
