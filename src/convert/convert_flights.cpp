@@ -39,7 +39,13 @@ void convert_flights(const FileState& state, const Options& options, Outputs& ou
     }
   } else {
     start_workers(outputs.workers, outputs.threads);
-    deal_flights(outputs.workers, outputs.flight, state, options, regions);
+    try {
+      deal_flights(outputs.workers, outputs.flight, state, options, regions);
+    } catch (...) {
+      // Workers already dealt their flights must not read `regions` once they are gone.
+      stop_workers(outputs.workers);
+      throw;
+    }
     write_dealt_flights(outputs.workers, regions.size(), outputs.files);
   }
   if (walk_error) std::rethrow_exception(walk_error);

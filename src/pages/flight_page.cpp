@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "pages/json_text.h"
-#include "pages/page_assets.h"
 
 namespace datmend {
 namespace {
@@ -83,12 +82,6 @@ void append_flight_json(std::string& out, const FlightPageFacts& facts, const Ch
   out += "],";
   append_chart_json(out, chart, facts.first_row_seconds, facts.interval);
   out += '}';
-}
-
-void format_flight_page(std::string& out, const FlightPageFacts& facts, const ChartData& chart) {
-  out += FLIGHT_PAGE_HEAD;
-  append_flight_json(out, facts, chart);
-  out += FLIGHT_PAGE_TAIL;
 }
 
 }  // namespace datmend

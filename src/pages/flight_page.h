@@ -49,9 +49,6 @@ void append_utc_offset(std::string& out, int32_t seconds);
 // Appends the flight's JSON object.
 void append_flight_json(std::string& out, const FlightPageFacts& facts, const ChartData& chart);
 
-// Appends the whole page: head, JSON object, tail.
-void format_flight_page(std::string& out, const FlightPageFacts& facts, const ChartData& chart);
-
 }  // namespace datmend
 
 #endif  // DATMEND_PAGES_FLIGHT_PAGE_H_
