@@ -340,9 +340,9 @@ void add_chart_row(ChartData& chart, const SampleRecord& sample, bool repeats_pr
     add_thinned_row(chart, chart.rows, fields, row.not_available, marked);
   } else {
     if (chart.runs == chart.capacity) grow_columns(chart);
-    int16_t* field = chart.values.data() + chart.runs;
-    for (size_t f = 0; f < count; ++f, field += chart.capacity) {
-      *field = row.values[chart.plan.fields[f].source];
+    // By index: a plan without fields has no storage to point into.
+    for (size_t f = 0, at = chart.runs; f < count; ++f, at += chart.capacity) {
+      chart.values[at] = row.values[chart.plan.fields[f].source];
     }
     ++chart.runs;
     chart.run_rows.push_back(1);

@@ -71,6 +71,14 @@ TEST(ChartData, RowsAsTheCsvPrintsThem) {
   ChartData fresh;
   begin_chart(fresh, test_plan());
   EXPECT_EQ(chart_json(fresh), "\"time\":[],\"values\":[[],[],[],[]],\"marks\":[]");
+
+  // Rows of a file whose instrument names no column still have their times.
+  ChartData no_columns;
+  begin_chart(no_columns, RowPlan{});
+  add_chart_row(no_columns, sample);
+  add_chart_row(no_columns, sample, true);
+  add_chart_row(no_columns, sample);
+  EXPECT_EQ(chart_json(no_columns), "\"time\":[0,6,12],\"values\":[],\"marks\":[]");
 }
 
 // ---- Thinning, checked against the steps worked out from all rows at once.
