@@ -33,15 +33,9 @@ constexpr int64_t kNow = 1709632800;  // line 1 of every CSV file
 // E1-E6, C1-C6, OIL, OAT, BAT, FF, USD, MARK.
 constexpr uint32_t kFlags = 0x0A11F8FD;
 
-// Standard output is a text stream on Windows: every line feed comes out as CR LF.
-std::string printed(std::string text) {
-#ifdef _WIN32
-  for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) {
-    text.insert(at, 1, '\r');
-  }
-#endif
-  return text;
-}
+// The output as captured in-process: the capture takes the bytes before any text-stream
+// translation, so line feeds stay line feeds on every system.
+std::string printed(std::string text) { return text; }
 
 struct RunOutcome {
   int status = 0;
