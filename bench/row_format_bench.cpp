@@ -50,11 +50,14 @@ void format_rows(benchmark::State& state, uint16_t model) {
   plan_data_row(plan, model, kMostColumns);
   const std::vector<SampleRecord> samples = make_samples(4096);
   std::vector<char> buffer(MAX_ROW_BYTES);
+  RowMemo memo;
   size_t bytes = 0;
   size_t i = 0;
   for (auto _ : state) {
     const TimeOfDay time_of_day{9, static_cast<int>(i / 10 % 60), static_cast<int>(i % 60)};
-    char* end = format_data_row(plan, time_of_day, samples[i % samples.size()], buffer.data());
+    // Each row differs from the one before, so every field is formatted.
+    char* end =
+        format_data_row(plan, memo, time_of_day, samples[i % samples.size()], buffer.data());
     bytes += static_cast<size_t>(end - buffer.data());
     benchmark::DoNotOptimize(buffer.data());
     benchmark::ClobberMemory();
@@ -75,13 +78,15 @@ void write_flights(benchmark::State& state, uint16_t model, bool to_file) {
   file.config.model = model;
   file.config.feature_flags = kMostColumns;
   Options options;
+  FileFacts facts;
+  build_file_facts(facts, file, options);
+  RunSettings settings;
+  settings.discard_output = !to_file;
+  settings.fixed_now = kStart;
   FileWriter writer;
-  OpLane lane;  // carries the file operations out at once
-  lane.writer = &writer;
+  OpSink sink;  // carries the file operations out at once
+  sink.writer = &writer;
   CsvOutput csv;
-  csv.stream.lane = &lane;
-  csv.discard_output = !to_file;
-  csv.fixed_now = kStart;
   FlightHeader header;
   header.flight_number = 1;
   header.flags = kMostColumns;
@@ -90,11 +95,15 @@ void write_flights(benchmark::State& state, uint16_t model, bool to_file) {
   const int64_t rows = state.range(0);
   uint64_t bytes = 0;
   for (auto _ : state) {
-    begin_file(csv, file, options);
+    begin_file(csv, facts, settings, sink);
     open_csv_file(csv, header.flight_number);
-    write_csv_header(csv, file, header);
+    write_csv_header(csv, header);
+    FlightRow row;
+    row.local = {9, 0, 0, 0};
     for (int64_t r = 0; r < rows; ++r) {
-      write_data_row(csv, kStart + 6 * r, samples[static_cast<size_t>(r) % samples.size()]);
+      row.time = kStart + 6 * r;
+      row.sample = &samples[static_cast<size_t>(r) % samples.size()];
+      write_data_row(csv, row);
     }
     bytes += stream_position(csv.stream);
     patch_duration(csv, kStart, kStart + 6 * (rows - 1));

@@ -6,7 +6,7 @@ namespace datmend {
 
 std::vector<std::string> column_names(uint16_t model, uint32_t flags) {
   std::vector<std::string> names;
-  const int passes = engine_pass_count(model);
+  const int passes = engine_count(model);
   for (int pass = 0; pass < passes; ++pass) {
     for (const ColumnDef& column : column_table) {
       if (!column_selected(column, pass, flags, model)) continue;

@@ -8,15 +8,38 @@
 #include <array>
 #include <cstdint>
 
+#include "header/header_format.h"
+
 namespace datmend {
 
+// What a column measures: the figures and findings of a flight pick their columns by it.
+enum class ColumnKind : uint8_t {
+  kEgt,         // "E1" to "E9": exhaust gas, per cylinder
+  kCht,         // "C1" to "C9": cylinder head, per cylinder
+  kTurbine,     // "T1", "T2": turbine inlet
+  kOil,         // oil temperature
+  kDif,         // the spread of the engine's EGT values
+  kCooling,     // "CLD": shock cooling, degrees per minute
+  kOat,         // outside air
+  kCompressor,  // "CDT": compressor discharge
+  kIntake,      // "IAT": intake air
+  kBattery,     // volts, tenths
+  kFuelFlow,    // gallons per hour, tenths
+  kFuelUsed,    // gallons, tenths
+  kRpm,
+  kManifold,    // "MAP": inches of mercury, tenths
+  kHorsepower,  // "HP": per cent
+  kMark,
+};
+
 struct ColumnDef {
-  uint8_t per_engine;   // 1: repeats in each engine pass; 0: once for the instrument
+  bool per_engine;      // repeats in each engine pass, else once for the instrument
   int32_t value_index;  // slot of SampleRecord values; DIF_COLUMN for the engine's dif
   uint32_t divisor;     // 1, or 10 for tenths
   const char* name;
   uint32_t feature_mask;  // every bit must be set in the flags
   uint32_t engine_mask;   // 0: any pass; else bit p allows pass p
+  ColumnKind kind;
 };
 
 inline constexpr int32_t DIF_COLUMN = -1;
@@ -30,9 +53,6 @@ inline constexpr int COLUMN_COUNT = 34;
 inline constexpr int DATA_COLUMN_COUNT = 33;
 
 extern const std::array<ColumnDef, COLUMN_COUNT> column_table;
-
-// 2 for the twin model, 1 for every other.
-int engine_pass_count(uint16_t model);
 
 // True when `column` gives a column in `pass` for the feature flags `flags`.
 bool column_selected(const ColumnDef& column, int pass, uint32_t flags, uint16_t model);

@@ -7,7 +7,7 @@ namespace datmend {
 void plan_data_row(RowPlan& plan, uint16_t model, uint32_t feature_flags) {
   plan.count = 0;
   plan.read_marks = 0;
-  const int passes = engine_pass_count(model);
+  const int passes = engine_count(model);
   for (int pass = 0; pass < passes; ++pass) {
     for (int row = 0; row < DATA_COLUMN_COUNT; ++row) {
       const ColumnDef& column = column_table[row];

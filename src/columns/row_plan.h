@@ -8,8 +8,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "flight/flight_format.h"
+#include "flight/sample_record.h"
 
 namespace datmend {
 
@@ -22,6 +24,21 @@ struct RowField {
   uint8_t source = ABSENT_SOURCE;
   bool tenths = false;  // divisor 10
 };
+
+// The value of every source a field may read, and its NA bit: the slots, then the dif
+// values (never NA), then the absent source (always NA).
+struct RowSources {
+  int16_t values[ABSENT_SOURCE + 1];
+  uint64_t not_available = 0;
+};
+
+inline void read_row_sources(const SampleRecord& sample, RowSources* row) {
+  std::memcpy(row->values, sample.values.data(), sizeof sample.values);
+  row->values[DIF_SOURCE] = sample.dif[0];
+  row->values[DIF_SOURCE + 1] = sample.dif[1];
+  row->values[ABSENT_SOURCE] = 0;
+  row->not_available = na_mask(sample) | (uint64_t{1} << ABSENT_SOURCE);
+}
 
 // Two engine passes over the data columns at most.
 inline constexpr size_t MAX_ROW_FIELDS = 66;

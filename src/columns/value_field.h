@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace datmend {
 
@@ -66,7 +67,7 @@ inline char* put_entry(char* out, const value_tables::Field& entry) {
   return out + entry.length;
 }
 
-// ",%u" for a magnitude of at most 32768.
+// ",%u" for a magnitude of at most 99999.
 inline char* put_unsigned_field(char* out, uint32_t n) {
   if (n < value_tables::TABLE_SIZE) return put_entry(out, value_tables::FIELDS.entries[n]);
   out[0] = ',';
@@ -89,7 +90,8 @@ inline char* put_negative_field(char* out, uint32_t magnitude) {
 // Tenths: whole units, then the tenths digit unless it is 0; the sign stands before the
 // magnitude, so -15 is -1.5 and -5 is -0.5.
 inline char* put_tenths(char* out, int32_t value) {
-  const uint32_t magnitude = static_cast<uint32_t>(value < 0 ? -value : value);
+  const uint32_t magnitude =
+      value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
   out =
       value < 0 ? put_negative_field(out, magnitude / 10) : put_unsigned_field(out, magnitude / 10);
   const uint32_t tenths = magnitude % 10;
@@ -99,6 +101,14 @@ inline char* put_tenths(char* out, int32_t value) {
     out += 2;
   }
   return out;
+}
+
+// A number of tenths as text, as a tenths column prints it: "14.2", "12", "-1.5"; for
+// magnitudes below 1,000,000.
+inline void append_tenths(std::string& out, int32_t tenths) {
+  char text[16];
+  const char* const end = put_tenths(text, tenths);
+  out.append(text + 1, static_cast<size_t>(end - text - 1));  // without the field's comma
 }
 
 // The values that no table holds: negative ones, and 10000 and more.

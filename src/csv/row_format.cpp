@@ -1,6 +1,5 @@
 #include "csv/row_format.h"
 
-#include <bit>
 #include <cstring>
 #include <type_traits>
 
@@ -52,24 +51,10 @@ char* put_time_of_day(char* out, const TimeOfDay& time_of_day) {
 
 // Everything of a row after its time: the planned fields, the mark field and CR LF.
 char* put_row_fields(const RowPlan& plan, const SampleRecord& sample, char* out) {
-  // Every field reads one entry of `sources` and one bit of `not_available`: the slots,
-  // then the dif values (never NA), then the absent source (always NA).
-  int16_t sources[ABSENT_SOURCE + 1];
-  std::memcpy(sources, sample.values.data(), sizeof sample.values);
-  sources[DIF_SOURCE] = sample.dif[0];
-  sources[DIF_SOURCE + 1] = sample.dif[1];
-  sources[ABSENT_SOURCE] = 0;
-  uint64_t not_available = 0;
-  static_assert(sizeof sample.na_bits < sizeof not_available);
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&not_available, sample.na_bits.data(), sizeof sample.na_bits);
-  } else {
-    for (size_t i = 0; i < sample.na_bits.size(); ++i) {
-      not_available |= uint64_t{sample.na_bits[i]} << (8 * i);
-    }
-  }
-  not_available |= uint64_t{1} << ABSENT_SOURCE;
-
+  RowSources row;
+  read_row_sources(sample, &row);
+  const int16_t* const sources = row.values;
+  const uint64_t not_available = row.not_available;
   out = (not_available & plan.read_marks) == 0
             ? put_fields<false>(plan, sources, not_available, out)
             : put_fields<true>(plan, sources, not_available, out);
@@ -83,11 +68,6 @@ char* put_row_fields(const RowPlan& plan, const SampleRecord& sample, char* out)
 }
 
 }  // namespace
-
-char* format_data_row(const RowPlan& plan, const TimeOfDay& time_of_day, const SampleRecord& sample,
-                      char* out) {
-  return put_row_fields(plan, sample, put_time_of_day(out, time_of_day));
-}
 
 char* format_data_row(const RowPlan& plan, RowMemo& memo, const TimeOfDay& time_of_day,
                       const SampleRecord& sample, char* out) {

@@ -25,11 +25,6 @@ namespace datmend {
 // No data row is longer: the time, 59 fields of at most 8 bytes and the mark field.
 inline constexpr size_t MAX_ROW_BYTES = 512;
 
-// Writes one data row, CR LF included, to `out`, which must have MAX_ROW_BYTES of room.
-// Returns the end of the row.
-char* format_data_row(const RowPlan& plan, const TimeOfDay& time_of_day, const SampleRecord& sample,
-                      char* out);
-
 // The fields of the last row formatted through it and the sample they show. A row whose
 // sample is the same (the repeat rows of a record, a record that changes nothing) copies
 // them instead of formatting its values again. Belongs to one plan: reset it (length 0)
@@ -40,7 +35,8 @@ struct RowMemo {
   std::array<char, MAX_ROW_BYTES> fields;
 };
 
-// The same row as the one above, through `memo`.
+// Writes one data row, CR LF included, to `out`, which must have MAX_ROW_BYTES of room,
+// through `memo`. Returns the end of the row.
 char* format_data_row(const RowPlan& plan, RowMemo& memo, const TimeOfDay& time_of_day,
                       const SampleRecord& sample, char* out);
 

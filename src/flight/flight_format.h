@@ -57,6 +57,10 @@ inline constexpr size_t SIGN_FLAG_BYTES = 6;
 inline constexpr int SCALE_BYTE_STRIDE = 24;  // scale-flag byte j covers slots 24j..24j+7
 
 inline constexpr uint32_t RPM_FLAG = 0x04000000;  // feature bit 26: slot 42 merges into 41
+// Feature bit 27: the flight records fuel flow (and fuel used) in gallons per hour.
+inline constexpr uint32_t FUEL_FLOW_FLAG = 0x08000000;
+// unit_flags: the OAT in degrees F, else C. Engine temperatures are always in degrees F.
+inline constexpr uint16_t OAT_FAHRENHEIT_FLAG = 0x20;
 inline constexpr int RPM_SLOT = 41;
 inline constexpr int RPM_HIGH_SLOT = 42;
 inline constexpr int HP_SLOT = 30;

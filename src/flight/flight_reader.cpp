@@ -11,6 +11,10 @@ namespace {
 
 void give_row(FlightReader& reader, FlightRow* row, bool repeat) {
   row->time = reader.next_row_time;
+  if (!local_time_of_day(reader.clock, row->time, &row->local)) {
+    fatal_error("Flight %u row time cannot be converted to local time",
+                static_cast<unsigned>(reader.header.flight_number));
+  }
   row->sample = &reader.sample;
   row->repeats_previous = repeat && reader.row_given;
   reader.row_given = true;

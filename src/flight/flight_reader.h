@@ -17,6 +17,7 @@
 #include <span>
 
 #include "flight/flight_header.h"
+#include "flight/local_clock.h"
 #include "flight/region_walk.h"
 #include "flight/sample_record.h"
 #include "header/file_state.h"
@@ -33,6 +34,7 @@ struct FlightReader {
   bool older_format = false;
   uint16_t model = 0;
   SampleRecord sample;
+  LocalClock clock;
   int64_t next_row_time = 0;
   size_t next_record = FIRST_RECORD;
   uint32_t pending_rows = 0;    // repeat rows of the record at next_record still to give
@@ -42,6 +44,7 @@ struct FlightReader {
 
 struct FlightRow {
   int64_t time = 0;                      // seconds since 1970, UTC
+  TimeOfDay local;                       // its local time of day and the zone's offset then
   const SampleRecord* sample = nullptr;  // the reader's; valid until the next read_row
   // The sample is the previous row's, unchanged (a repeat row after the flight's first row),
   // so an output may reuse what it made of that row.
@@ -54,7 +57,9 @@ struct FlightRow {
 // %u start time cannot be converted to local time") and sets the start values.
 void open_flight(FlightReader& reader, const FileState& state, const FlightRegion& region);
 
-// The flight's next row; false after its last. Fatal on a damaged record.
+// The flight's next row; false after its last. Fatal on a damaged record, and when the
+// system has no local time for the row ("Flight %u row time cannot be converted to local
+// time").
 bool read_row(FlightReader& reader, FlightRow* row);
 
 // The time of the last row given, or start_time - interval when none was.

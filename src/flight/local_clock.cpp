@@ -3,18 +3,18 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/civil_time.h"
 #include "platform/platform.h"
 
 namespace datmend {
 namespace {
 
-constexpr int64_t SECONDS_PER_DAY = 86400;
 constexpr int64_t WINDOW_SECONDS = 3600;
 
 // The local second of the day of `calendar_time` under the offset `offset`.
 uint32_t second_of_day(int64_t calendar_time, int32_t offset) {
-  int64_t second = (calendar_time % SECONDS_PER_DAY + offset) % SECONDS_PER_DAY;
-  if (second < 0) second += SECONDS_PER_DAY;
+  int64_t second = (calendar_time % DAY_SECONDS + offset) % DAY_SECONDS;
+  if (second < 0) second += DAY_SECONDS;
   return static_cast<uint32_t>(second);
 }
 
@@ -44,16 +44,8 @@ bool local_time_of_day_afresh(LocalClock& clock, int64_t calendar_time, TimeOfDa
   if (!offset) return false;
   const uint32_t second = second_of_day(calendar_time, *offset);
   *time_of_day = {static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
-                  static_cast<int>(second % 60)};
+                  static_cast<int>(second % 60), *offset};
   return true;
-}
-
-std::optional<int32_t> local_offset_afresh(LocalClock& clock, int64_t calendar_time) {
-  if (!clock.valid || calendar_time < clock.window_first || calendar_time > clock.window_last) {
-    start_window(clock, calendar_time);
-  }
-  if (clock.uniform) return clock.offset;
-  return platform::utc_offset(calendar_time);
 }
 
 }  // namespace datmend

@@ -13,14 +13,15 @@
 #define DATMEND_FLIGHT_LOCAL_CLOCK_H_
 
 #include <cstdint>
-#include <optional>
 
 namespace datmend {
 
+// A moment's local time of day and the zone's offset from UTC then.
 struct TimeOfDay {
   int hour = 0;
   int minute = 0;
   int second = 0;
+  int32_t utc_offset = 0;  // seconds east of UTC
 };
 
 struct LocalClock {
@@ -50,19 +51,8 @@ inline bool local_time_of_day(LocalClock& clock, int64_t calendar_time, TimeOfDa
   time_of_day->hour = static_cast<int>(second / 3600);
   time_of_day->minute = static_cast<int>(second / 60 % 60);
   time_of_day->second = static_cast<int>(second % 60);
+  time_of_day->utc_offset = clock.offset;
   return true;
-}
-
-// The zone's offset from UTC at `calendar_time`, in seconds east, through the same window;
-// empty when the system cannot convert it.
-std::optional<int32_t> local_offset_afresh(LocalClock& clock, int64_t calendar_time);
-
-inline std::optional<int32_t> local_offset(LocalClock& clock, int64_t calendar_time) {
-  if (clock.valid && clock.uniform && calendar_time >= clock.window_first &&
-      calendar_time <= clock.window_last) {
-    return clock.offset;
-  }
-  return local_offset_afresh(clock, calendar_time);
 }
 
 }  // namespace datmend

@@ -100,7 +100,7 @@ void apply_record(SampleRecord& sample, std::span<const uint8_t> record, const R
 
 void finish_sample(SampleRecord& sample, uint32_t flags, uint16_t model) {
   const int cylinders = cylinder_count(flags);
-  const int engines = model == TWIN_MODEL ? 2 : 1;
+  const int engines = engine_count(model);
   // Cylinders 1 to 6 are the engine's own E slots, 7 to 9 slots 24 to 26 for either engine.
   // Both runs start on a byte of na_bits, so each is one mask of available slots.
   static_assert(ENGINE_STRIDE % 8 == 0 && (HIGH_E_SLOT_BASE + E_SLOTS_PER_ENGINE) % 8 == 0);

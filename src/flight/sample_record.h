@@ -5,7 +5,10 @@
 #define DATMEND_FLIGHT_SAMPLE_RECORD_H_
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "flight/flight_format.h"
 
@@ -16,6 +19,18 @@ struct SampleRecord {
   std::array<int16_t, 2> dif{};  // per engine; dif[1] stays 0 but for the twin model
   std::array<uint8_t, VALUE_SLOTS / 8> na_bits{};  // bit s set: slot s not available
 };
+
+// The NA bits of every slot, bit s for slot s.
+inline uint64_t na_mask(const SampleRecord& sample) {
+  static_assert(VALUE_SLOTS / 8 < sizeof(uint64_t));
+  uint64_t na = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&na, sample.na_bits.data(), sizeof sample.na_bits);
+  } else {
+    for (size_t i = 0; i < sample.na_bits.size(); ++i) na |= uint64_t{sample.na_bits[i]} << (8 * i);
+  }
+  return na;
+}
 
 // The start state of a flight for `model`: every slot 240, but slots 30 (HP) and 42 (the
 // RPM high byte) 0 on single-engine models; dif 0; no NA bit set.

@@ -9,6 +9,9 @@ namespace datmend {
 inline constexpr uint16_t TWIN_MODEL = 760;   // the twin-engine instrument ("$C" model)
 inline constexpr uint32_t MAX_FLIGHTS = 512;  // flight directory entries ("$D") per file
 
+// The engines an instrument watches: 2 for the twin model, 1 for every other.
+constexpr int engine_count(uint16_t model) { return model == TWIN_MODEL ? 2 : 1; }
+
 }  // namespace datmend
 
 #endif  // DATMEND_HEADER_HEADER_FORMAT_H_

@@ -2,38 +2,14 @@
 
 #include <cstddef>
 
-#include "base/text.h"
+#include "base/civil_time.h"
 
 namespace datmend::platform {
 namespace {
 
-constexpr int64_t DAY = 86400;
-
-int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
-int64_t floor_mod(int64_t a, int64_t b) { return a - floor_div(a, b) * b; }
+constexpr int64_t DAY = DAY_SECONDS;
 
 bool is_leap(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-struct Civil {
-  int64_t year;
-  int month;
-  int day;
-};
-
-Civil civil_from_days(int64_t days) {
-  days += 719468;
-  const int64_t era = floor_div(days, 146097);
-  const int64_t day_of_era = days - era * 146097;
-  const int64_t year_of_era =
-      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-  const int64_t day_of_year =
-      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
-  const int64_t mp = (5 * day_of_year + 2) / 153;
-  const int day = static_cast<int>(day_of_year - (153 * mp + 2) / 5 + 1);
-  const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  return {year_of_era + era * 400 + (month <= 2), month, day};
-}
 
 int weekday_of(int64_t days) { return static_cast<int>(floor_mod(days + 4, 7)); }  // 0 = Sunday
 
@@ -226,7 +202,7 @@ int64_t zone_local_to_utc(const ZoneRules& rules, const LocalTime& local) {
 LocalTime zone_utc_to_local(const ZoneRules& rules, int64_t calendar_time) {
   const int32_t offset = zone_utc_offset(rules, calendar_time);
   const int64_t clock = calendar_time + offset;
-  const Civil civil = civil_from_days(floor_div(clock, DAY));
+  const CivilDate civil = civil_from_days(floor_div(clock, DAY));
   const int64_t second_of_day = floor_mod(clock, DAY);
   LocalTime local;
   local.year = static_cast<int>(civil.year);

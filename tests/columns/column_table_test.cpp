@@ -50,7 +50,7 @@ size_t name_count(uint32_t flags, uint16_t model) {
 // written as what it prints ("s<slot>/<divisor>", "dif<pass>" or "NA").
 std::vector<std::string> data_fields(uint32_t flags, uint16_t model) {
   std::vector<std::string> fields;
-  for (int pass = 0; pass < engine_pass_count(model); ++pass) {
+  for (int pass = 0; pass < engine_count(model); ++pass) {
     for (int row = 0; row < DATA_COLUMN_COUNT; ++row) {
       const ColumnDef& column = column_table[row];
       if (!column_selected(column, pass, flags, model)) continue;
@@ -96,10 +96,10 @@ TEST(ColumnTable, Rows) {
 }
 
 TEST(ColumnTable, EnginePassCount) {
-  EXPECT_EQ(engine_pass_count(TWIN_MODEL), 2);
+  EXPECT_EQ(engine_count(TWIN_MODEL), 2);
   for (const uint16_t model : {uint16_t{0}, uint16_t{700}, uint16_t{759}, uint16_t{761},
                                uint16_t{930}, uint16_t{0xFFFF}}) {
-    EXPECT_EQ(engine_pass_count(model), 1) << model;
+    EXPECT_EQ(engine_count(model), 1) << model;
   }
 }
 

@@ -30,7 +30,8 @@ void set_na(SampleRecord& sample, int slot) {
 std::string format_row(const RowPlan& plan, const TimeOfDay& time_of_day,
                        const SampleRecord& sample) {
   char row[MAX_ROW_BYTES];
-  const char* end = format_data_row(plan, time_of_day, sample, row);
+  RowMemo memo;  // remembers nothing yet: every field is formatted
+  const char* end = format_data_row(plan, memo, time_of_day, sample, row);
   return std::string(static_cast<const char*>(row), end);
 }
 
@@ -150,7 +151,7 @@ std::string reference_row(uint16_t model, uint32_t flags, int64_t row_time,
   EXPECT_TRUE(local.has_value());
   std::snprintf(field, sizeof field, "\"%d:%d:%d\"", local->hour, local->minute, local->second);
   row += field;
-  for (int pass = 0; pass < engine_pass_count(model); ++pass) {
+  for (int pass = 0; pass < engine_count(model); ++pass) {
     for (int r = 0; r < DATA_COLUMN_COUNT; ++r) {
       const ColumnDef& column = column_table[r];
       if (!column_selected(column, pass, flags, model)) continue;
@@ -209,9 +210,8 @@ class RowWriterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     state_.input_path = dir_.file("IN.DAT");
-    csv_.fixed_now = 0;
-    lane_.writer = &writer_;
-    csv_.stream.lane = &lane_;
+    settings_.fixed_now = 0;
+    sink_.writer = &writer_;
   }
   void TearDown() override { close_csv_file(csv_); }
 
@@ -224,11 +224,18 @@ class RowWriterTest : public ::testing::Test {
     header.flight_number = 1;
     header.flags = flags;
     header.interval = interval;
-    begin_file(csv_, state_, options_);
+    build_file_facts(facts_, state_, options_);
+    begin_file(csv_, facts_, settings_, sink_);
     open_csv_file(csv_, header.flight_number);
-    write_csv_header(csv_, state_, header);
+    write_csv_header(csv_, header);
+    // The rows' local times come from one clock per flight, as the flight reader keeps it.
+    LocalClock clock;
     for (size_t i = 0; i < samples.size(); ++i) {
-      write_data_row(csv_, start + static_cast<int64_t>(i) * interval, samples[i]);
+      FlightRow row;
+      row.time = start + static_cast<int64_t>(i) * interval;
+      row.sample = &samples[i];
+      EXPECT_TRUE(local_time_of_day(clock, row.time, &row.local));
+      write_data_row(csv_, row);
     }
     close_csv_file(csv_);
     const std::string file = dir_.read("F00001-MEND.CSV");
@@ -239,8 +246,10 @@ class RowWriterTest : public ::testing::Test {
   testing::TempDir dir_;
   FileState state_;
   Options options_;
+  FileFacts facts_;
+  RunSettings settings_;
   FileWriter writer_;
-  OpLane lane_;  // carries the file operations out at once
+  OpSink sink_;  // carries the file operations out at once
   CsvOutput csv_;
 
  private:
