@@ -2,86 +2,57 @@
 
 #include <utility>
 
-#include "base/path_pieces.h"
 #include "log/log_line.h"
 
 namespace datmend {
 namespace {
 
-constexpr uint16_t FAHRENHEIT_FLAG = 0x20;
-
-void send(LogOutput& log, FileStep step, std::string_view text = {}) {
+void send(LogOutput& log, FileStep step, std::string text = {}) {
+  if (log.settings->discard_output) return;
   FileOp op;
   op.step = step;
   op.file = LOG_FILE;
-  op.text.assign(text);
-  send_op(*log.lane, std::move(op));
+  op.text = std::move(text);
+  send_op(*log.sink, std::move(op));
 }
 
 }  // namespace
 
-std::string flight_log_path(std::string_view input_path) {
-  const PathPieces input = split_path(input_path);
-  return join_path(input.drive, input.directory, input.name + "-FLIGHTS", ".CSV");
+void begin_file(LogOutput& log, const FileFacts& facts, const Options& options,
+                const RunSettings& settings, OpSink& sink) {
+  log.settings = &settings;
+  log.sink = &sink;
+  log.active = false;
+  if (!options.flight_log) return;
+  send(log, FileStep::kCreate,
+       output_path(facts, data_file_sibling_name(facts, "-FLIGHTS", ".CSV")));
+  log.active = true;
+  std::string names;
+  append_log_names(names);
+  send(log, FileStep::kWrite, std::move(names));
 }
 
-void prepare_log(LogOutput& log, const FileState& state, const Options& options) {
-  log.gathering = options.flight_log || options.pages;
-  log.writing = options.flight_log;
-  if (!log.gathering) return;
-  log.path = flight_log_path(state.input_path);
-  const PathPieces input = split_path(state.input_path);
-  log.input_name = input.name + input.extension;
-  log.aircraft = state.aircraft_number;
-  log.model = state.config.model;
-  plan_figures(log.plan, state.config.model, state.config.feature_flags);
-}
-
-void begin_file(LogOutput& log, const FileState& state, const Options& options) {
-  prepare_log(log, state, options);
-  if (!log.writing) return;
-  // Lines are written unbuffered: each is on disk as soon as it is complete.
-  log.writing = false;
-  send(log, FileStep::kCreate, log.path);
-  log.writing = true;
-  send(log, FileStep::kWrite, LOG_COLUMN_NAMES);
-}
-
-void begin_flight(LogOutput& log, const FlightHeader& header, int64_t start) {
-  if (!log.gathering) return;
-  log.header = header;
-  log.start = start;
-  log.figures = FlightFigures{};
-}
-
-void end_flight(LogOutput& log, int64_t last_row_time) {
-  if (!log.gathering) return;
-  finish_figures(log.figures, last_row_time, log.header.interval);
-  LoggedFlight flight;
-  flight.file = log.input_name;
-  flight.aircraft = log.aircraft;
-  flight.model = log.model;
-  flight.flight_number = log.header.flight_number;
-  flight.start = log.start;
-  flight.interval = log.header.interval;
-  flight.fahrenheit = (log.header.unit_flags & FAHRENHEIT_FLAG) != 0;
+void add_flight(LogOutput& log, const FlightSummary& summary) {
+  if (!log.active) return;
   log.line.clear();
-  append_log_line(log.line, flight, log.plan, log.figures);
-  if (log.writing) send(log, FileStep::kWrite, log.line);
+  append_log_line(log.line, summary);
+  send(log, FileStep::kWrite, log.line);
 }
 
 void end_file(LogOutput& log) {
-  log.gathering = false;
-  if (!log.writing) return;
-  log.writing = false;
+  if (!log.active) return;
+  log.active = false;
   send(log, FileStep::kCloseChecked);
 }
 
 void finish_after_error(LogOutput& log) {
-  log.gathering = false;
-  if (!log.writing) return;
-  log.writing = false;
-  send(log, FileStep::kClose);
+  if (!log.active) return;
+  log.active = false;
+  // Closing reports nothing; the lines written before the error stay.
+  try {
+    send(log, FileStep::kClose);
+  } catch (...) {
+  }
 }
 
 }  // namespace datmend

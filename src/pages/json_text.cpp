@@ -69,17 +69,4 @@ void append_json_number(std::string& out, int64_t value) {
   out.append(digits, result.ptr);
 }
 
-void append_json_tenths(std::string& out, int64_t tenths) {
-  const uint64_t magnitude =
-      tenths < 0 ? uint64_t{0} - static_cast<uint64_t>(tenths) : static_cast<uint64_t>(tenths);
-  if (tenths < 0) out += '-';
-  char digits[24];
-  const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, magnitude / 10);
-  out.append(digits, result.ptr);
-  if (magnitude % 10 != 0) {
-    out += '.';
-    out += static_cast<char>('0' + magnitude % 10);
-  }
-}
-
 }  // namespace datmend

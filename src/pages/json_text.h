@@ -17,10 +17,6 @@ void append_json_string(std::string& out, std::string_view text);
 
 void append_json_number(std::string& out, int64_t value);
 
-// A number of tenths as the data rows print it: whole units, then a point and the tenths
-// digit unless it is 0, the sign before both (-15 is -1.5, 120 is 12).
-void append_json_tenths(std::string& out, int64_t tenths);
-
 // "\"key\":", the key being plain text.
 inline void append_json_key(std::string& out, std::string_view key) {
   out += '"';

@@ -35,27 +35,5 @@ TEST(JsonText, StringsAreEscapedForAScriptElement) {
   }
 }
 
-TEST(JsonText, TenthsPrintAsTheDataRowsDo) {
-  struct Case {
-    int64_t tenths;
-    const char* text;
-  };
-  const Case cases[] = {{0, "0"},
-                        {5, "0.5"},
-                        {120, "12"},
-                        {142, "14.2"},
-                        {-5, "-0.5"},
-                        {-15, "-1.5"},
-                        {-10, "-1"},
-                        {327675, "32767.5"},
-                        {-32768, "-3276.8"},
-                        {INT64_MIN, "-922337203685477580.8"}};
-  for (const Case& c : cases) {
-    std::string out;
-    append_json_tenths(out, c.tenths);
-    EXPECT_EQ(out, c.text) << c.tenths;
-  }
-}
-
 }  // namespace
 }  // namespace datmend

@@ -1,9 +1,8 @@
-#include "log/flight_figures.h"
+#include "summary/flight_figures.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <string_view>
 
 #include "columns/column_table.h"
 
@@ -28,23 +27,30 @@ constexpr LaneMasks NA_LANES = make_lane_masks();
 constexpr int NO_GROUP = -1;
 constexpr int USD_COLUMN = -2;
 
-bool is_numbered(std::string_view name, char letter) {
-  return name.size() == 2 && name[0] == letter && name[1] >= '1' && name[1] <= '9';
-}
-
-// What a column of the data rows feeds, by its name in the column table.
+// What a column of the data rows feeds.
 int group_of(const ColumnDef& column) {
-  const std::string_view name = column.name;
-  if (is_numbered(name, 'E')) return EGT_GROUP;
-  if (is_numbered(name, 'C')) return CHT_GROUP;
-  if (name == "OIL") return OIL_GROUP;
-  if (name == "OAT") return OAT_GROUP;
-  if (name == "BAT") return BAT_GROUP;
-  if (name == "FF") return FF_GROUP;
-  if (name == "RPM") return RPM_GROUP;
-  if (name == "MAP") return MAP_GROUP;
-  if (name == "USD") return USD_COLUMN;
-  return NO_GROUP;
+  switch (column.kind) {
+    case ColumnKind::kEgt:
+      return EGT_GROUP;
+    case ColumnKind::kCht:
+      return CHT_GROUP;
+    case ColumnKind::kOil:
+      return OIL_GROUP;
+    case ColumnKind::kOat:
+      return OAT_GROUP;
+    case ColumnKind::kBattery:
+      return BAT_GROUP;
+    case ColumnKind::kFuelFlow:
+      return FF_GROUP;
+    case ColumnKind::kRpm:
+      return RPM_GROUP;
+    case ColumnKind::kManifold:
+      return MAP_GROUP;
+    case ColumnKind::kFuelUsed:
+      return USD_COLUMN;
+    default:
+      return NO_GROUP;
+  }
 }
 
 void add_column(FigurePlan& plan, std::array<uint8_t, VALUE_SLOTS>& repeats, int table_row,
@@ -145,23 +151,6 @@ __attribute__((noinline)) void place_new_highs(FlightFigures& figures, const Fig
   }
 }
 
-// The NA bits of every slot, bit s for slot s.
-uint64_t na_mask(const SampleRecord& sample) {
-  uint64_t na = 0;
-  if constexpr (std::endian::native == std::endian::little && VALUE_SLOTS == 48) {
-    uint32_t low = 0;
-    uint16_t high = 0;
-    std::memcpy(&low, sample.na_bits.data(), sizeof low);
-    std::memcpy(&high, sample.na_bits.data() + sizeof low, sizeof high);
-    na = low | uint64_t{high} << 32;
-  } else {
-    for (size_t i = 0; i < sample.na_bits.size(); ++i) {
-      na |= uint64_t{sample.na_bits[i]} << (8 * i);
-    }
-  }
-  return na;
-}
-
 // A row with NA fields, or one of the first rows, in which slots have their first value.
 __attribute__((noinline)) void add_values_with_gaps(FlightFigures& figures, const FigurePlan& plan,
                                                     const SampleRecord& sample, uint64_t na,
@@ -187,7 +176,7 @@ void plan_figures(FigurePlan& plan, uint16_t model, uint32_t feature_flags) {
   plan = FigurePlan{};
   plan.model = model;
   std::array<uint8_t, VALUE_SLOTS> repeats{};
-  const int passes = engine_pass_count(model);
+  const int passes = engine_count(model);
   for (int pass = 0; pass < passes; ++pass) {
     for (int row = 0; row < DATA_COLUMN_COUNT; ++row) {
       if (column_selected(column_table[row], pass, feature_flags, model)) {

@@ -1,4 +1,4 @@
-#include "log/flight_figures.h"
+#include "summary/flight_figures.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "csv/row_format.h"
 #include "log/log_line.h"
 #include "platform/platform.h"
+#include "summary/flight_summary.h"
 #include "support/time_zones.h"
 
 namespace datmend {
@@ -46,6 +47,31 @@ SampleRecord quiet_row() {
 
 using Edit = std::function<void(SampleRecord&)>;
 
+// A row as the conversion gives it to the figures: a row that repeats the previous one adds
+// nothing until the figures end, unless it is the flight's first.
+void add_row(FlightFigures& figures, const FigurePlan& plan, int64_t time,
+             const SampleRecord& sample, bool repeats_previous = false) {
+  if (!repeats_previous || figures.records == 0) {
+    add_figures_record(figures, plan, time, sample);
+  }
+}
+
+// The log line of a flight of 6-second rows that starts at 0 and whose last row is at
+// `last_row_time`, with `figures`.
+std::string line_of(const FigurePlan& plan, FlightFigures& figures, int64_t last_row_time) {
+  FileFacts facts;
+  facts.input_name = "A.DAT";
+  facts.figure_plan = plan;
+  FlightReader reader;
+  reader.header.interval = 6;
+  reader.next_row_time = last_row_time + 6;
+  FlightSummary summary;
+  summarize_flight(facts, reader, figures, &summary);
+  std::string line;
+  append_log_line(line, summary);
+  return line;
+}
+
 // The figures of the rows, from EGT_max to na_fields, as the log line shows them.
 std::string figures_of(uint16_t model, uint32_t flags, const std::vector<Edit>& rows) {
   FigurePlan plan;
@@ -55,14 +81,10 @@ std::string figures_of(uint16_t model, uint32_t flags, const std::vector<Edit>& 
   for (const Edit& edit : rows) {
     SampleRecord sample = quiet_row();
     edit(sample);
-    add_figures_row(figures, plan, time, sample);
+    add_row(figures, plan, time, sample);
     time += 6;
   }
-  finish_figures(figures, time - 6, 6);
-  LoggedFlight flight;
-  flight.file = "A.DAT";
-  std::string line;
-  append_log_line(line, flight, plan, figures);
+  const std::string line = line_of(plan, figures, time - 6);
   // The first twelve fields hold no comma here.
   size_t start = 0;
   for (int i = 0; i < 12; ++i) start = line.find(',', start) + 1;
@@ -269,13 +291,14 @@ TEST_F(FlightFiguresTest, MarksAndNaFieldsCountWhatTheRowsPrint) {
   FlightFigures figures;
   size_t printed = 0;
   int64_t time = 0;
+  RowMemo memo;
   for (const Edit& edit : rows) {
     SampleRecord sample = quiet_row();
     edit(sample);
-    add_figures_row(figures, plan, time, sample);
+    add_row(figures, plan, time, sample);
     time += 2;
     char row[MAX_ROW_BYTES];
-    const std::string text(row, format_data_row(row_plan, TimeOfDay{}, sample, row));
+    const std::string text(row, format_data_row(row_plan, memo, TimeOfDay{}, sample, row));
     for (size_t at = text.find("\"NA\""); at != std::string::npos;
          at = text.find("\"NA\"", at + 1)) {
       ++printed;
@@ -303,19 +326,14 @@ TEST_F(FlightFiguresTest, RepeatRowsCountLikeTheRowTheyRepeat) {
   FlightFigures plain;
   for (size_t i = 0; i < std::size(repeats); ++i) {
     const SampleRecord& sample = rows[static_cast<size_t>(row_of[i])];
-    add_figures_row(hinted, plan, static_cast<int64_t>(6 * i), sample, repeats[i]);
-    add_figures_row(plain, plan, static_cast<int64_t>(6 * i), sample, false);
+    add_row(hinted, plan, static_cast<int64_t>(6 * i), sample, repeats[i]);
+    add_row(plain, plan, static_cast<int64_t>(6 * i), sample, false);
   }
   const int64_t last = static_cast<int64_t>(6 * (std::size(repeats) - 1));
-  finish_figures(hinted, last, 6);
-  finish_figures(plain, last, 6);
-  LoggedFlight flight;
-  std::string hinted_line;
-  std::string plain_line;
-  append_log_line(hinted_line, flight, plan, hinted);
-  append_log_line(plain_line, flight, plan, plain);
+  const std::string hinted_line = line_of(plan, hinted, last);
+  const std::string plain_line = line_of(plan, plain, last);
   EXPECT_EQ(hinted_line, plain_line);
-  EXPECT_NE(plain_line.find(",36,0,7,C,1500,E2,100,C1,10,"), std::string::npos) << plain_line;
+  EXPECT_NE(plain_line.find(",36,6,7,C,1500,E2,100,C1,10,"), std::string::npos) << plain_line;
   EXPECT_NE(plain_line.find(",3,3\r\n"), std::string::npos) << plain_line;
 }
 

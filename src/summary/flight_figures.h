@@ -13,8 +13,8 @@
 // the columns (which slots, which engine, which name) are put together from them once,
 // when the flight ends. Where the highest value first occurs is noted only in the rare rows
 // in which a temperature slot reaches a new high.
-#ifndef DATMEND_LOG_FLIGHT_FIGURES_H_
-#define DATMEND_LOG_FLIGHT_FIGURES_H_
+#ifndef DATMEND_SUMMARY_FLIGHT_FIGURES_H_
+#define DATMEND_SUMMARY_FLIGHT_FIGURES_H_
 
 #include <array>
 #include <cstddef>
@@ -137,16 +137,6 @@ struct FlightFigures {
 void add_figures_record(FlightFigures& figures, const FigurePlan& plan, int64_t row_time,
                         const SampleRecord& sample);
 
-// Takes one data row. A row that repeats the previous one unchanged (the instrument's
-// repeat rows, `repeats_previous`) needs nothing until finish_figures; a flight's first
-// row is taken whole whatever it says.
-inline void add_figures_row(FlightFigures& figures, const FigurePlan& plan, int64_t row_time,
-                            const SampleRecord& sample, bool repeats_previous = false) {
-  if (!repeats_previous || figures.records == 0) {
-    add_figures_record(figures, plan, row_time, sample);
-  }
-}
-
 // After the flight's last row, at `last_row_time`, with rows `interval` seconds apart:
 // sets rows, marks, na_fields and last_row_time.
 void finish_figures(FlightFigures& figures, int64_t last_row_time, uint16_t interval);
@@ -171,4 +161,4 @@ std::string figure_column_name(const FigurePlan& plan, uint8_t source_index);
 
 }  // namespace datmend
 
-#endif  // DATMEND_LOG_FLIGHT_FIGURES_H_
+#endif  // DATMEND_SUMMARY_FLIGHT_FIGURES_H_
