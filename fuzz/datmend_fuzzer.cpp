@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "header/header_reader.h"
 #include "legacy/config_patch.h"
 #include "legacy/legacy_rewrite.h"
+#include "pages/flights_page.h"
 #include "pages/page_assets.h"
 #include "platform/platform.h"
 #include "support/loaded_file.h"
@@ -117,25 +119,33 @@ size_t count_of(std::string_view text, std::string_view part) {
 // the page's elements, so the page of the file's flights holds the fixed pieces' "</script"
 // and no other.
 void convert(const FileState& state, datmend::Options options) {
-  datmend::Outputs outputs;
-  outputs.flight.csv.discard_output = true;
-  outputs.flight.csv.fixed_now = kFixedNow;
-  outputs.flight.pages.discard_output = true;
+  datmend::Conversion conversion;
+  conversion.settings.discard_output = true;
+  conversion.settings.fixed_now = kFixedNow;
   options.pages = true;
+  options.flight_log = true;
   // The same formatting as with workers, deterministic and without threads.
-  outputs.threads = 1;
+  conversion.threads = 1;
   try {
-    datmend::convert_flights(state, options, outputs);
+    datmend::convert_flights(conversion, state, options);
   } catch (const FatalError& error) {
     check_message(error);
-    datmend::finish_after_error(outputs);
+    datmend::finish_after_error(conversion);
     return;
   }
-  datmend::finish_after_error(outputs);
+  datmend::finish_after_error(conversion);
   static const size_t fixed = count_of(datmend::FLIGHTS_PAGE_HEAD, "</script") +
                               count_of(datmend::FLIGHTS_PAGE_MIDDLE, "</script") +
                               count_of(datmend::FLIGHTS_PAGE_TAIL, "</script");
-  if (count_of(outputs.flight.pages.text, "</script") != fixed) std::abort();
+  std::string page;
+  datmend::format_flights_page(page, conversion.facts, conversion.file.flights_page.flights);
+  if (count_of(page, "</script") != fixed) std::abort();
+  // The last flight's page, when one was formatted, holds its tail's "</script" and no other.
+  const std::string& flight_page = conversion.flight.page.text;
+  if (!flight_page.empty() &&
+      count_of(flight_page, "</script") != count_of(datmend::FLIGHT_PAGE_TAIL, "</script")) {
+    std::abort();
+  }
 }
 
 // The checksum walk and the "$C" patch of "-r". When they pass, every checksum is in the

@@ -1,9 +1,7 @@
 #include "convert/convert_flights.h"
 
 #include <exception>
-#include <vector>
 
-#include "convert/flight_outputs.h"
 #include "flight/region_walk.h"
 
 namespace datmend {
@@ -27,29 +25,78 @@ std::exception_ptr walk_regions(const FileState& state, const Options& options,
   return nullptr;
 }
 
+bool worth_workers(const Conversion& conversion, const std::vector<FlightRegion>& regions) {
+  if (conversion.threads < 2 || regions.size() < 2) return false;
+  size_t bytes = 0;
+  for (const FlightRegion& region : regions) bytes += region.size;
+  return bytes >= conversion.small_file_bytes;
+}
+
+void convert_here(Conversion& c, const FileState& state, const Options& options,
+                  const std::vector<FlightRegion>& regions) {
+  begin_file(c.flight, c.facts, options, c.settings, c.direct);
+  c.summaries.resize(1);
+  for (const FlightRegion& region : regions) {
+    convert_flight(c.flight, state, region, &c.summaries[0]);
+    add_flight(c.file, c.summaries[0]);
+  }
+}
+
+void stop_flights(Conversion& c) {
+  withdraw_flights(c.workers);
+  cancel_jobs(c.jobs);
+  wait_until_idle(c.workers);
+}
+
+// The workers convert, this thread carries out each flight's file operations in order.
+void convert_on_workers(Conversion& c, const FileState& state, const Options& options,
+                        const std::vector<FlightRegion>& regions) {
+  c.summaries.resize(regions.size());
+  start_jobs(c.jobs, regions.size());
+  post_flights(c.workers, {&state, &c.facts, &options, &c.settings, regions, c.summaries, &c.jobs});
+  try {
+    for (size_t k = 0; k < regions.size(); ++k) {
+      QueuedOp queued;
+      while (next_op(c.jobs, k, &queued)) {
+        apply_file_op(c.writer, queued.op);
+        op_written(c.jobs, queued);
+      }
+      if (const std::exception_ptr error = job_error(c.jobs, k)) std::rethrow_exception(error);
+      add_flight(c.file, c.summaries[k]);
+    }
+  } catch (...) {
+    // No worker may go on reading the file or formatting once the conversion has failed.
+    stop_flights(c);
+    throw;
+  }
+  wait_until_idle(c.workers);
+}
+
 }  // namespace
 
-void convert_flights(const FileState& state, const Options& options, Outputs& outputs) {
-  begin_file(outputs, state, options);
+void convert_flights(Conversion& c, const FileState& state, const Options& options) {
+  c.direct.writer = &c.writer;
+  build_file_facts(c.facts, state, options);
   std::vector<FlightRegion> regions;
   const std::exception_ptr walk_error = walk_regions(state, options, &regions);
-  if (outputs.threads < 2 || regions.size() < 2) {
-    for (const FlightRegion& region : regions) {
-      convert_flight(state, region, outputs.flight, outputs.lane);
-    }
+  // A selection that names no flight of the file leaves its log and page of flights as
+  // they were.
+  const bool whole_file_outputs = options.only_flight == 0 || !regions.empty();
+  if (whole_file_outputs) begin_file(c.file, c.facts, options, c.settings, c.direct);
+  if (worth_workers(c, regions) && start_workers(c.workers, c.threads) > 0) {
+    convert_on_workers(c, state, options, regions);
   } else {
-    start_workers(outputs.workers, outputs.threads);
-    try {
-      deal_flights(outputs.workers, outputs.flight, state, options, regions);
-    } catch (...) {
-      // Workers already dealt their flights must not read `regions` once they are gone.
-      stop_workers(outputs.workers);
-      throw;
-    }
-    write_dealt_flights(outputs.workers, regions.size(), outputs.files);
+    convert_here(c, state, options, regions);
   }
   if (walk_error) std::rethrow_exception(walk_error);
-  end_file(outputs);
+  if (whole_file_outputs) end_file(c.file);
+}
+
+void finish_after_error(Conversion& c) noexcept {
+  stop_flights(c);
+  finish_after_error(c.flight);
+  finish_after_error(c.file);
+  finish_after_error(c.writer);
 }
 
 }  // namespace datmend

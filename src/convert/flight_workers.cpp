@@ -1,101 +1,110 @@
 #include "convert/flight_workers.h"
 
 #include <algorithm>
-#include <mutex>
+#include <exception>
+#include <system_error>
 #include <utility>
 
-#include "writer/file_writer.h"
+#include "platform/platform.h"
 
 namespace datmend {
 namespace {
 
 constexpr unsigned MAX_THREADS = 4;
 
-void work(FlightWorker& worker) {
-  for (;;) {
-    FlightRegion region;
-    const FileState* state = nullptr;
-    {
-      std::unique_lock lock(worker.lane.mutex);
-      worker.idle = true;
-      worker.lane.changed.notify_all();
-      worker.lane.changed.wait(
-          lock, [&] { return worker.quit || worker.job.next < worker.job.regions.size(); });
-      if (worker.quit) return;
-      worker.idle = false;
-      region = worker.job.regions[worker.job.next];
-      state = worker.job.state;
-      worker.job.next += worker.job.step;
+// Converts flight `index` of `job` into its slot. Every failure of the flight, whatever it
+// is, goes to the slot for the writer to raise; nothing escapes the thread.
+void run_flight(FlightWorker& worker, const FlightJob& job, size_t index, bool new_file) {
+  worker.sink.job = index;
+  std::exception_ptr error;
+  try {
+    if (new_file) {
+      worker.sink.jobs = job.slots;
+      begin_file(worker.outputs, *job.facts, *job.options, *job.settings, worker.sink);
     }
-    try {
-      convert_flight(*state, region, worker.outputs, worker.lane);
-    } catch (const LaneClosed&) {
-      // The writer stopped; quit follows.
-    }
+    convert_flight(worker.outputs, *job.state, job.regions[index], &job.summaries[index]);
+  } catch (const JobsCancelled&) {
+    // The writer takes no more operations: the flight is dropped without any.
+    abandon_flight(worker.outputs);
+    return;
+  } catch (...) {
+    // No allocation from here on: memory may be what ran out.
+    error = std::current_exception();
+    finish_after_error(worker.outputs);
   }
+  finish_job(*job.slots, index, std::move(error));
 }
 
-void write_flight(OpLane& lane, FileWriter& files) {
+void work(std::stop_token stop, WorkerPool& pool, FlightWorker& worker) {
   for (;;) {
-    FileOp op = receive_op(lane);
-    apply_file_op(files, op);
-    if (op.step == FileStep::kFlightEnd) return;
-    give_back_block(lane, std::move(op.block));
+    FlightJob job;
+    size_t index = 0;
+    bool new_file = false;
+    {
+      std::unique_lock lock(pool.mutex);
+      if (!pool.flights_posted.wait(lock, stop,
+                                    [&] { return pool.next_flight < pool.job.regions.size(); })) {
+        return;
+      }
+      job = pool.job;
+      index = pool.next_flight++;
+      new_file = worker.file != pool.generation;
+      worker.file = pool.generation;
+      ++pool.busy;
+    }
+    run_flight(worker, job, index, new_file);
+    {
+      std::lock_guard lock(pool.mutex);
+      if (--pool.busy == 0) pool.all_idle.notify_all();
+    }
   }
 }
 
 }  // namespace
 
-FlightWorkers::~FlightWorkers() { stop_workers(*this); }
+WorkerPool::~WorkerPool() { stop_workers(*this); }
 
 unsigned default_thread_count() {
   return std::clamp(std::thread::hardware_concurrency(), 1u, MAX_THREADS);
 }
 
-void start_workers(FlightWorkers& workers, size_t count) {
-  if (workers.list.size() == count) return;
-  stop_workers(workers);
-  for (size_t i = 0; i < count; ++i) {
-    workers.list.push_back(std::make_unique<FlightWorker>());
-    FlightWorker& worker = *workers.list.back();
-    worker.thread = std::thread(work, std::ref(worker));
-  }
-}
-
-void deal_flights(FlightWorkers& workers, const FlightOutputs& settings, const FileState& state,
-                  const Options& options, std::span<const FlightRegion> regions) {
-  for (size_t i = 0; i < workers.list.size(); ++i) {
-    FlightWorker& worker = *workers.list[i];
-    std::unique_lock lock(worker.lane.mutex);
-    worker.lane.changed.wait(lock, [&] { return worker.idle; });
-    begin_file(worker.outputs, settings, worker.lane, state, options);
-    worker.job = {&state, regions, i, workers.list.size()};
-    worker.lane.changed.notify_all();
-  }
-}
-
-void write_dealt_flights(FlightWorkers& workers, size_t count, FileWriter& files) {
-  try {
-    for (size_t k = 0; k < count; ++k) {
-      write_flight(workers.list[k % workers.list.size()]->lane, files);
+size_t start_workers(WorkerPool& pool, size_t count) {
+  while (pool.workers.size() < count) {
+    auto worker = std::make_unique<FlightWorker>();
+    try {
+      worker->thread = std::jthread(work, std::ref(pool), std::ref(*worker));
+    } catch (const std::system_error&) {
+      break;  // the system lets no more threads start: fewer workers
     }
-  } catch (...) {
-    // No worker may go on reading the file or formatting after the run ends.
-    stop_workers(workers);
-    throw;
+    pool.workers.push_back(std::move(worker));
   }
+  return pool.workers.size();
 }
 
-void stop_workers(FlightWorkers& workers) {
-  for (const std::unique_ptr<FlightWorker>& worker : workers.list) {
-    {
-      std::lock_guard lock(worker->lane.mutex);
-      worker->quit = true;
-    }
-    close_lane(worker->lane);
-  }
-  for (const std::unique_ptr<FlightWorker>& worker : workers.list) worker->thread.join();
-  workers.list.clear();
+void post_flights(WorkerPool& pool, const FlightJob& job) {
+  std::lock_guard lock(pool.mutex);
+  pool.job = job;
+  ++pool.generation;
+  pool.next_flight = 0;
+  pool.flights_posted.notify_all();
+}
+
+void withdraw_flights(WorkerPool& pool) {
+  std::lock_guard lock(pool.mutex);
+  pool.next_flight = pool.job.regions.size();
+}
+
+void wait_until_idle(WorkerPool& pool) {
+  std::unique_lock lock(pool.mutex);
+  pool.all_idle.wait(lock, [&] { return pool.busy == 0; });
+}
+
+void stop_workers(WorkerPool& pool) {
+  for (const std::unique_ptr<FlightWorker>& worker : pool.workers) worker->thread.request_stop();
+  for (const std::unique_ptr<FlightWorker>& worker : pool.workers) worker->thread.join();
+  pool.workers.clear();
+  pool.job = FlightJob{};
+  pool.busy = 0;
 }
 
 }  // namespace datmend

@@ -7,16 +7,13 @@
 #include <utility>
 
 #include "base/fatal_error.h"
-#include "base/path_pieces.h"
 #include "columns/column_names.h"
 #include "csv/row_format.h"
+#include "flight/flight_format.h"
 #include "platform/platform.h"
 
 namespace datmend {
 namespace {
-
-constexpr uint32_t FUEL_FLOW_FLAG = 0x08000000;  // feature bit 27
-constexpr uint16_t FAHRENHEIT_FLAG = 0x20;
 
 // Header lines are short and formatted once per flight.
 __attribute__((format(printf, 2, 3))) void write_formatted(CsvOutput& csv, const char* format,
@@ -44,17 +41,16 @@ void write_column_names(CsvOutput& csv, uint16_t model, uint32_t flags) {
 
 }  // namespace
 
-void begin_file(CsvOutput& csv, const FileState& state, const Options& options) {
-  const PathPieces input = split_path(state.input_path);
-  csv.directory = join_path(input.drive, input.directory, "", "");
-  csv.no_suffix = options.no_suffix;
-  plan_data_row(csv.row_plan, state.config.model, state.config.feature_flags);
+void begin_file(CsvOutput& csv, const FileFacts& facts, const RunSettings& settings, OpSink& sink) {
+  csv.facts = &facts;
+  csv.settings = &settings;
+  csv.stream.sink = &sink;
   csv.row_memo.length = 0;  // remembered fields follow the plan
 }
 
-void begin_flight(CsvOutput& csv, const FileState& state, const FlightHeader& header) {
+void begin_flight(CsvOutput& csv, const FlightHeader& header) {
   open_csv_file(csv, header.flight_number);
-  write_csv_header(csv, state, header);
+  write_csv_header(csv, header);
 }
 
 void end_flight(CsvOutput& csv, int64_t start_time, int64_t last_row_time) {
@@ -66,42 +62,34 @@ void finish_after_error(CsvOutput& csv) { close_csv_file(csv); }
 
 void open_csv_file(CsvOutput& csv, uint16_t flight_number) {
   close_csv_file(csv);
-  char name[32];
-  const int length =
-      std::snprintf(name, sizeof name, "F%05u%s.CSV", static_cast<unsigned>(flight_number),
-                    csv.no_suffix ? "" : "-MEND");
-  csv.path.assign(csv.directory);
-  csv.path.append(name, static_cast<size_t>(length));
-
-  stream_open(csv.stream, csv.path, csv.discard_output);
+  csv.path = output_path(*csv.facts, flight_file_name(flight_number, csv.facts->no_suffix, ".CSV"));
+  stream_open(csv.stream, csv.path, csv.settings->discard_output);
 }
 
-void write_csv_header(CsvOutput& csv, const FileState& state, const FlightHeader& header) {
-  const ConfigRecord& config = state.config;
+void write_csv_header(CsvOutput& csv, const FlightHeader& header) {
+  const FileFacts& facts = *csv.facts;
   csv.flight_number = header.flight_number;
   // The memo belongs to the flight's rows.
   csv.row_memo.length = 0;
-  // The time zone may differ from the previous flight's (tests change it).
-  reset_local_clock(csv.clock);
   if (!csv.stream.active) return;
 
   // Line 1: the local date of the conversion. A clock that no local calendar can show
   // (years beyond the system's range) gives zeros rather than a wrong date.
-  const int64_t now = csv.fixed_now ? *csv.fixed_now : platform::current_time();
+  const int64_t now = csv.settings->fixed_now ? *csv.settings->fixed_now : platform::current_time();
   const std::optional<platform::LocalTime> today = platform::calendar_to_local(now);
   write_formatted(csv, "\"EZSave     %02d/%02d/%02d\"\n", today ? today->month : 0,
                   today ? today->day : 0, today ? (today->year % 100 + 100) % 100 : 0);
   write_formatted(csv, "\"EDM-%4d V %3d J.P.Instruments  (C) 1998\"\n",
-                  static_cast<int>(config.model), static_cast<int>(config.firmware_version));
+                  static_cast<int>(facts.model), static_cast<int>(facts.firmware));
   // The aircraft number goes out byte for byte, whatever it holds.
   write_csv_line(csv, "\"Aircraft Number ");
-  write_csv_line(csv, state.aircraft_number);
+  write_csv_line(csv, facts.aircraft);
   write_csv_line(csv, "\"\n");
   write_formatted(csv, "\"Flight #%d %d/%d/%d %d:%d:%d\"\n", static_cast<int>(header.flight_number),
                   (header.date >> 5) & 0x0F, header.date & 0x1F, (header.date >> 9) & 0x7F,
                   (header.time >> 11) & 0x1F, (header.time >> 5) & 0x3F, 2 * (header.time & 0x1F));
   write_formatted(csv, "\"Eng Deg F     OAT Deg %s %s\"\n",
-                  (header.unit_flags & FAHRENHEIT_FLAG) != 0 ? "F" : "C",
+                  (header.unit_flags & OAT_FAHRENHEIT_FLAG) != 0 ? "F" : "C",
                   (header.flags & FUEL_FLOW_FLAG) != 0 ? "    F/F GPH" : "");
 
   const uint64_t line6_start = stream_position(csv.stream);
@@ -110,18 +98,13 @@ void write_csv_header(CsvOutput& csv, const FileState& state, const FlightHeader
                   static_cast<int>(header.interval));
   csv.duration_line_bytes = static_cast<uint32_t>(stream_position(csv.stream) - line6_start);
 
-  write_column_names(csv, config.model, header.flags);
+  write_column_names(csv, facts.model, header.flags);
 }
 
-void write_data_row(CsvOutput& csv, int64_t row_time, const SampleRecord& sample) {
+void write_data_row(CsvOutput& csv, const FlightRow& row) {
   if (!csv.stream.active) return;
-  TimeOfDay time_of_day;
-  if (!local_time_of_day(csv.clock, row_time, &time_of_day)) {
-    fatal_error("Flight %u row time cannot be converted to local time",
-                static_cast<unsigned>(csv.flight_number));
-  }
   char* out = stream_reserve(csv.stream, MAX_ROW_BYTES);
-  char* end = format_data_row(csv.row_plan, csv.row_memo, time_of_day, sample, out);
+  char* end = format_data_row(csv.facts->row_plan, csv.row_memo, row.local, *row.sample, out);
   stream_commit(csv.stream, static_cast<size_t>(end - out));
 }
 

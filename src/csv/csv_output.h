@@ -2,11 +2,12 @@
 // column-name row and one row per sample. Every line ends with CR LF on every system, and
 // byte positions count the CR bytes. At most one CSV file is open at a time.
 //
-// Calling order: begin_file once per data file; for each flight open_csv_file,
-// write_csv_header, write_data_row for every row, patch_duration, close_csv_file. A run
-// that ends with an error calls close_csv_file last, so the flight in progress keeps what
-// was written before the error. Rows are formatted into the stream's buffer, and the stream
-// hands the file's operations to its lane: the writer at the lane's other end touches files.
+// Calling order: begin_file once per data file; for each flight begin_flight (open_csv_file,
+// write_csv_header), write_data_row for every row, end_flight (patch_duration,
+// close_csv_file). A run that ends with an error calls finish_after_error last, so the
+// flight in progress keeps what was written before the error. Rows are formatted into the
+// stream's buffer, and the stream hands the file's operations to its sink: only the writer
+// at the sink's other end touches files.
 #ifndef DATMEND_CSV_CSV_OUTPUT_H_
 #define DATMEND_CSV_CSV_OUTPUT_H_
 
@@ -16,53 +17,39 @@
 #include <string>
 #include <string_view>
 
-#include "base/options.h"
-#include "columns/row_plan.h"
+#include "base/run_settings.h"
 #include "csv/csv_stream.h"
 #include "csv/row_format.h"
 #include "flight/flight_header.h"
-#include "flight/local_clock.h"
-#include "flight/sample_record.h"
-#include "header/file_state.h"
+#include "flight/flight_reader.h"
+#include "summary/file_facts.h"
 
 namespace datmend {
 
 // The longest line the column table allows is under 512 bytes.
 inline constexpr size_t MAX_LINE_BYTES = 512;
 
-// The writer's slot for the CSV file of the flight in progress.
-inline constexpr uint8_t CSV_FILE = 0;
-
 struct CsvOutput {
-  // The current flight's file; active while one is open. Its lane is set by the owner.
+  // The data file being converted and the run, set by begin_file.
+  const FileFacts* facts = nullptr;
+  const RunSettings* settings = nullptr;
+  // The current flight's file; active while one is open.
   CsvStream stream;
-  std::string path;           // the current flight's file
+  std::string path;
+  uint16_t flight_number = 0;
   uint64_t duration_pos = 0;  // where line 6 begins
   uint32_t duration_line_bytes = 0;
-  // Formatting only: rows are formatted into the buffer and dropped instead of written,
-  // and no file is created (for fuzzing the whole pipeline in memory).
-  bool discard_output = false;
-  // The calendar time line 1 shows; the current time when empty.
-  std::optional<int64_t> fixed_now;
-
-  // The data file being converted, set by begin_file.
-  std::string directory;  // the input's drive and directory, joined
-  bool no_suffix = false;
-  RowPlan row_plan;
-  // The current flight, set by write_csv_header.
-  uint16_t flight_number = 0;
   RowMemo row_memo;  // the last row of the current flight
-  LocalClock clock;
 };
 
 // The steps of the conversion loop.
 
-// A data file's conversion begins: its CSV files go beside it, and its data rows follow
-// the model and the "$C" feature flags.
-void begin_file(CsvOutput& csv, const FileState& state, const Options& options);
+// A data file's conversion begins: its CSV files go where its facts say, and its data rows
+// follow their row plan. The file operations go to `sink`.
+void begin_file(CsvOutput& csv, const FileFacts& facts, const RunSettings& settings, OpSink& sink);
 
 // open_csv_file and write_csv_header.
-void begin_flight(CsvOutput& csv, const FileState& state, const FlightHeader& header);
+void begin_flight(CsvOutput& csv, const FlightHeader& header);
 
 // patch_duration and close_csv_file: the flight's file is complete.
 void end_flight(CsvOutput& csv, int64_t start_time, int64_t last_row_time);
@@ -73,18 +60,17 @@ void finish_after_error(CsvOutput& csv);
 
 // The file operations, in the order of one flight.
 
-// Creates the flight's CSV file, "F%05d%s.CSV" in `directory`, and makes it the stream's
-// file. A file of that name is replaced. Fatal when the system refuses the path ("Unable to
-// open output file %s:\n%s").
+// Creates the flight's CSV file, "F%05d%s.CSV" where the file's outputs go, and makes it the
+// stream's file. A file of that name is replaced. Fatal when the system refuses the path ("Unable
+// to open output file %s:\n%s").
 void open_csv_file(CsvOutput& csv, uint16_t flight_number);
 
 // Writes lines 1 to 7 and sets duration_pos; the column-name row follows the header's own
 // flags.
-void write_csv_header(CsvOutput& csv, const FileState& state, const FlightHeader& header);
+void write_csv_header(CsvOutput& csv, const FlightHeader& header);
 
-// Writes one data row for a sample at `row_time` (seconds since 1970, UTC). Does nothing
-// when no file is open.
-void write_data_row(CsvOutput& csv, int64_t row_time, const SampleRecord& sample);
+// Writes one data row. Does nothing when no file is open.
+void write_data_row(CsvOutput& csv, const FlightRow& row);
 
 // Writes a text; every "\n" in it is stored as CR LF. Does nothing when no file is open.
 void write_csv_line(CsvOutput& csv, std::string_view text);

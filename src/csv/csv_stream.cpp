@@ -20,22 +20,22 @@ void hand_on(CsvStream& stream, FileStep step) {
   stream.written_out += count;
   if (stream.discard || count == 0) return;
   FileOp op = file_op(stream, step);
-  op.block = std::exchange(stream.buffer, take_block(*stream.lane));
+  op.block = std::exchange(stream.buffer, take_block(*stream.sink));
   op.used = count;
-  send_op(*stream.lane, std::move(op));
+  send_op(*stream.sink, std::move(op));
 }
 
 }  // namespace
 
 void stream_open(CsvStream& stream, const std::string& path, bool discard) {
   if (!stream.buffer) {
-    stream.buffer = stream.lane != nullptr ? take_block(*stream.lane)
+    stream.buffer = stream.sink != nullptr ? take_block(*stream.sink)
                                            : std::make_unique_for_overwrite<char[]>(BLOCK_BYTES);
   }
   if (!discard) {
     FileOp op = file_op(stream, FileStep::kCreate);
     op.text = path;
-    send_op(*stream.lane, std::move(op));
+    send_op(*stream.sink, std::move(op));
   }
   stream.discard = discard;
   stream.active = true;
@@ -67,23 +67,14 @@ void stream_overwrite(CsvStream& stream, uint64_t position, std::string_view byt
   FileOp op = file_op(stream, FileStep::kPatch);
   op.position = position;
   op.text.assign(bytes);
-  send_op(*stream.lane, std::move(op));
-}
-
-void stream_hold(CsvStream& stream) {
-  if (!stream.active || stream.discard || stream.used == 0 || stream.lane->writer != nullptr) {
-    return;
-  }
-  FileOp op = file_op(stream, FileStep::kHold);
-  op.text.assign(stream.buffer.get(), stream.used);
-  send_op(*stream.lane, std::move(op));
+  send_op(*stream.sink, std::move(op));
 }
 
 void stream_close(CsvStream& stream) {
   if (!stream.active) return;
   stream.active = false;
   hand_on(stream, FileStep::kWriteKept);
-  if (!stream.discard) send_op(*stream.lane, file_op(stream, FileStep::kClose));
+  if (!stream.discard) send_op(*stream.sink, file_op(stream, FileStep::kClose));
   stream.discard = false;
   stream.written_out = 0;
 }

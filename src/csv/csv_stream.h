@@ -1,7 +1,7 @@
 // The buffered output of the CSV file in progress. The stream collects the bytes of a
-// flight's file in a block of its lane and hands the block to the writer when it is full and
-// at the flight's end; the file is created, patched and closed through the same lane (see
-// writer/op_lane.h). Positions count every byte handed to the stream, handed on or still in
+// flight's file in a block and hands the block to its sink when it is full and at the
+// flight's end; the file is created, patched and closed through the same sink (see
+// writer/op_sink.h). Positions count every byte handed to the stream, handed on or still in
 // the block.
 #ifndef DATMEND_CSV_CSV_STREAM_H_
 #define DATMEND_CSV_CSV_STREAM_H_
@@ -13,20 +13,20 @@
 #include <string_view>
 
 #include "writer/file_op.h"
-#include "writer/op_lane.h"
+#include "writer/op_sink.h"
 
 namespace datmend {
 
 inline constexpr size_t CSV_BUFFER_BYTES = BLOCK_BYTES;
 
 struct CsvStream {
-  OpLane* lane = nullptr;  // where the file's operations go; none needed when discarding
-  uint8_t file = 0;        // the writer's slot for the file
+  OpSink* sink = nullptr;  // where the file's operations go; none needed when discarding
+  FileSlot file = CSV_FILE;
   // Open from stream_open to stream_close. A discarding stream is open without a file.
   bool active = false;
   // Buffered bytes are dropped instead of written (no file is involved).
   bool discard = false;
-  std::unique_ptr<char[]> buffer;  // a block of the lane, kept from flight to flight
+  std::unique_ptr<char[]> buffer;  // a block of the sink
   size_t used = 0;                 // bytes in the buffer
   uint64_t written_out = 0;        // bytes before the buffer's first one
 };
@@ -60,15 +60,19 @@ inline uint64_t stream_position(const CsvStream& stream) {
 // end. A failure to reposition leaves the file as it is.
 void stream_overwrite(CsvStream& stream, uint64_t position, std::string_view bytes);
 
-// Other files are about to take steps that may fail while bytes wait in the buffer: with a
-// lane that is not direct, the writer is handed a copy of them to keep, so that the file
-// holds them whichever step fails (see kHold).
-void stream_hold(CsvStream& stream);
-
 // Hands on what is buffered and closes the file, reporting nothing: this is also the last
 // step of a flight that ends with an error, whose bytes are written as far as the system
-// takes them.
+// takes them. The buffer goes with them: nothing is allocated here.
 void stream_close(CsvStream& stream);
+
+// Forgets the file without a file operation (its writer takes no more of them): the
+// stream is closed and its buffer emptied.
+inline void stream_drop(CsvStream& stream) noexcept {
+  stream.active = false;
+  stream.discard = false;
+  stream.used = 0;
+  stream.written_out = 0;
+}
 
 }  // namespace datmend
 

@@ -1,10 +1,13 @@
 #include "driver/run.h"
 
 #include <cstdio>
-#include <cstring>
+#include <exception>
+#include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/fatal_error.h"
 #include "convert/convert_flights.h"
 #include "driver/data_file.h"
 #include "driver/file_list.h"
@@ -26,8 +29,16 @@ void process_path(RunState& run, const std::string& path) {
   if (run.options.rewrite) {
     rewrite_legacy_file(run.file);
   } else {
-    convert_flights(run.file, run.options, run.outputs);
+    convert_flights(run.conversion, run.file, run.options);
   }
+}
+
+// Prints the message exactly as formatted, then finishes the outputs in progress.
+int end_with_error(RunState& run, std::string_view message) noexcept {
+  std::fwrite(message.data(), 1, message.size(), stdout);
+  finish_after_error(run.conversion);
+  std::fflush(stdout);
+  return 1;
 }
 
 }  // namespace
@@ -52,6 +63,26 @@ int run_command_line(RunState& run, int argc, const char* const* argv) {
     for (const std::string& path : paths) process_path(run, path);
   }
   return 0;
+}
+
+int run_to_end(RunState& run, int argc, const char* const* argv) noexcept {
+  try {
+    const int status = run_command_line(run, argc, argv);
+    std::fflush(stdout);
+    return status;
+  } catch (const FatalError& error) {
+    return end_with_error(run, error.message);
+  } catch (const std::bad_alloc&) {
+    return end_with_error(run, "Memory allocation failed");
+  } catch (const std::exception& error) {
+    // No step of the program throws anything else on purpose; should the standard library
+    // do so, the run still ends as after any other error.
+    char message[256];
+    std::snprintf(message, sizeof message, "Unexpected error: %s", error.what());
+    return end_with_error(run, message);
+  } catch (...) {
+    return end_with_error(run, "Unexpected error");
+  }
 }
 
 }  // namespace datmend

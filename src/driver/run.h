@@ -1,9 +1,9 @@
-// The argument walk and the per-path sequence of a run.
+// The argument walk and the per-path sequence of a run, and its end.
 #ifndef DATMEND_DRIVER_RUN_H_
 #define DATMEND_DRIVER_RUN_H_
 
 #include "base/options.h"
-#include "convert/outputs.h"
+#include "convert/convert_flights.h"
 #include "header/file_state.h"
 
 namespace datmend {
@@ -12,16 +12,21 @@ namespace datmend {
 struct RunState {
   Options options;
   FileState file;
-  Outputs outputs;
+  Conversion conversion;
 };
 
 // Takes the arguments after argv[0] strictly from left to right: a switch changes
 // run.options for the later arguments; any other argument is a pattern whose paths are
 // each reset, printed ("%s\n"), loaded, read and then converted or, with "-r", rewritten.
-// Prints the usage text for no argument, "-?" or "--help", the version for "--version". Returns the
-// exit status (0); every error propagates as FatalError, with the outputs finished before it left
-// in place.
+// Prints the usage text for no argument, "-?" or "--help", the version for "--version".
+// Returns the exit status (0); every error propagates as FatalError, with the outputs
+// finished before it left in place.
 int run_command_line(RunState& run, int argc, const char* const* argv);
+
+// The whole run as main makes it: run_command_line, and for any error that ends it, whatever
+// it is, its message on standard output, the outputs in progress finished so that what was
+// written before the error stays, and status 1. Never lets an exception out.
+int run_to_end(RunState& run, int argc, const char* const* argv) noexcept;
 
 }  // namespace datmend
 

@@ -13,25 +13,6 @@
 namespace datmend {
 namespace {
 
-// The values of a row's sources (the slots, the dif values, the absent source) and its NA
-// marks by source, as the CSV's row formatting reads them.
-struct RowSources {
-  int16_t values[ABSENT_SOURCE + 1];
-  uint64_t not_available = 0;
-};
-
-void read_sources(const SampleRecord& sample, RowSources& row) {
-  std::memcpy(row.values, sample.values.data(), sizeof sample.values);
-  row.values[DIF_SOURCE] = sample.dif[0];
-  row.values[DIF_SOURCE + 1] = sample.dif[1];
-  row.values[ABSENT_SOURCE] = 0;
-  uint64_t marks = 0;
-  for (size_t i = 0; i < sample.na_bits.size(); ++i) {
-    marks |= uint64_t{sample.na_bits[i]} << (8 * i);
-  }
-  row.not_available = marks | (uint64_t{1} << ABSENT_SOURCE);
-}
-
 bool is_na(uint64_t not_available, const RowField& field) {
   return ((not_available >> field.source) & 1) != 0;
 }
@@ -332,7 +313,7 @@ void add_chart_row(ChartData& chart, const SampleRecord& sample, bool repeats_pr
     return;
   }
   RowSources row;
-  read_sources(sample, row);
+  read_row_sources(sample, &row);
   const size_t count = chart.plan.count;
   if (chart.thinned) {
     int16_t fields[MAX_ROW_FIELDS];
@@ -354,7 +335,7 @@ void add_chart_row(ChartData& chart, const SampleRecord& sample, bool repeats_pr
 }
 
 void append_chart_json(std::string& out, const ChartData& chart, int64_t first_row_seconds,
-                       uint16_t interval) {
+                       uint16_t interval, TextDrain drain) {
   append_times(out, chart, first_row_seconds, interval);
   out += ',';
   append_json_key(out, "values");
@@ -366,6 +347,7 @@ void append_chart_json(std::string& out, const ChartData& chart, int64_t first_r
     } else {
       append_exact_column(out, chart, f);
     }
+    if (drain.drain != nullptr) drain.drain(drain.context, out);
   }
   out += "],";
   append_marks(out, chart);

@@ -71,10 +71,18 @@ void begin_chart(ChartData& chart, const RowPlan& plan);
 // `repeats_previous`: the sample is the previous row's, unchanged.
 void add_chart_row(ChartData& chart, const SampleRecord& sample, bool repeats_previous = false);
 
+// Takes the text appended so far out of `out` (to write it), so that the text of a long
+// flight never has to be in memory whole.
+struct TextDrain {
+  void (*drain)(void* context, std::string& out) = nullptr;
+  void* context = nullptr;
+};
+
 // Appends the members "time", "values" and "marks", and "thinned": true when thinned,
 // separated by commas. Row r lies first_row_seconds + r * interval seconds after the start.
+// `drain`, when set, is called between the columns.
 void append_chart_json(std::string& out, const ChartData& chart, int64_t first_row_seconds,
-                       uint16_t interval);
+                       uint16_t interval, TextDrain drain = {});
 
 }  // namespace datmend
 

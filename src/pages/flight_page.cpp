@@ -1,8 +1,8 @@
 #include "pages/flight_page.h"
 
-#include <cstdlib>
-
+#include "base/civil_time.h"
 #include "pages/json_text.h"
+#include "pages/summary_json.h"
 
 namespace datmend {
 namespace {
@@ -19,21 +19,19 @@ void append_number_member(std::string& out, std::string_view key, int64_t value)
   out += ',';
 }
 
-void append_title_facts(std::string& out, const FlightPageFacts& facts, uint64_t rows) {
-  append_number_member(out, "model", facts.model);
-  append_number_member(out, "firmware", facts.firmware);
+void append_title_facts(std::string& out, const FlightSummary& summary, uint64_t rows) {
+  append_number_member(out, "model", summary.model);
+  append_number_member(out, "firmware", summary.firmware);
   append_json_key(out, "units");
-  out +=
-      facts.oat_fahrenheit ? "{\"engine\":\"F\",\"oat\":\"F\"" : "{\"engine\":\"F\",\"oat\":\"C\"";
-  out += facts.fuel_flow ? ",\"fuel_flow\":\"GPH\"}," : "},";
-  append_number_member(out, "duration_s", facts.duration);
+  out += summary.oat_fahrenheit ? "{\"engine\":\"F\",\"oat\":\"F\""
+                                : "{\"engine\":\"F\",\"oat\":\"C\"";
+  out += summary.fuel_flow ? ",\"fuel_flow\":\"GPH\"}," : "},";
+  append_number_member(out, "duration_s", summary.duration);
   append_number_member(out, "rows", static_cast<int64_t>(rows));
-  if (!facts.figures.empty()) {
-    append_json_key(out, "figures");
-    out += facts.figures;
-    out += ',';
-  }
-  if (!facts.flights_page.empty()) append_text_member(out, "flights_page", facts.flights_page);
+  append_json_key(out, "figures");
+  out += '{';
+  append_summary_members(out, summary);
+  out += "},";
 }
 
 void append_offset_changes(std::string& out, std::span<const OffsetChange> changes) {
@@ -53,34 +51,27 @@ void append_offset_changes(std::string& out, std::span<const OffsetChange> chang
 
 }  // namespace
 
-void append_utc_offset(std::string& out, int32_t seconds) {
-  const int32_t minutes = std::abs(seconds) / 60;
-  out += seconds < 0 ? '-' : '+';
-  out += static_cast<char>('0' + minutes / 600 % 10);
-  out += static_cast<char>('0' + minutes / 60 % 10);
-  out += ':';
-  out += static_cast<char>('0' + minutes % 60 / 10);
-  out += static_cast<char>('0' + minutes % 10);
-}
-
-void append_flight_json(std::string& out, const FlightPageFacts& facts, const ChartData& chart) {
+void append_flight_json(std::string& out, const FlightPageParts& parts, const ChartData& chart,
+                        TextDrain drain) {
+  const FlightSummary& summary = *parts.summary;
   out += '{';
-  append_number_member(out, "flight", facts.flight_number);
-  append_text_member(out, "aircraft", facts.aircraft);
-  append_text_member(out, "date", facts.date);
-  append_text_member(out, "start", facts.start);
-  append_text_member(out, "utc_offset", facts.utc_offset);
-  append_number_member(out, "interval_s", facts.interval);
-  append_title_facts(out, facts, chart.rows);
-  append_offset_changes(out, facts.offset_changes);
+  append_number_member(out, "flight", summary.flight);
+  append_text_member(out, "aircraft", summary.aircraft);
+  append_text_member(out, "date", summary.local_date);
+  append_text_member(out, "start", summary.local_start);
+  append_text_member(out, "utc_offset", summary.utc_offset);
+  append_number_member(out, "interval_s", summary.interval);
+  append_title_facts(out, summary, chart.rows);
+  if (!parts.flights_page.empty()) append_text_member(out, "flights_page", parts.flights_page);
+  append_offset_changes(out, parts.offset_changes);
   append_json_key(out, "columns");
   out += '[';
-  for (const std::string& name : facts.columns) {
-    if (&name != facts.columns.data()) out += ',';
+  for (const std::string& name : parts.facts->column_names) {
+    if (&name != parts.facts->column_names.data()) out += ',';
     append_json_string(out, name);
   }
   out += "],";
-  append_chart_json(out, chart, facts.first_row_seconds, facts.interval);
+  append_chart_json(out, chart, 0, summary.interval, drain);
   out += '}';
 }
 

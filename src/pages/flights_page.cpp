@@ -1,24 +1,81 @@
 #include "pages/flights_page.h"
 
+#include <utility>
+
 #include "pages/json_text.h"
 #include "pages/page_assets.h"
+#include "pages/summary_json.h"
 
 namespace datmend {
+namespace {
 
-void append_flights_entry(std::string& out, std::string_view log_members, std::string_view page) {
+void write_page(FlightsPage& page) {
+  std::string text;
+  format_flights_page(text, *page.facts, page.flights);
+  if (page.settings->discard_output) return;
+  FileOp open;
+  open.step = FileStep::kCreateTemporary;
+  open.file = FLIGHTS_PAGE_FILE;
+  open.target = output_path(*page.facts, data_file_sibling_name(*page.facts, "-FLIGHTS", ".HTML"));
+  open.text = open.target + ".tmp";
+  send_op(*page.sink, std::move(open));
+  FileOp write;
+  write.file = FLIGHTS_PAGE_FILE;
+  write.text = std::move(text);
+  send_op(*page.sink, std::move(write));
+  FileOp commit;
+  commit.step = FileStep::kCommit;
+  commit.file = FLIGHTS_PAGE_FILE;
+  send_op(*page.sink, std::move(commit));
+}
+
+}  // namespace
+
+void begin_file(FlightsPage& page, const FileFacts& facts, const Options& options,
+                const RunSettings& settings, OpSink& sink) {
+  page.facts = &facts;
+  page.settings = &settings;
+  page.sink = &sink;
+  page.active = options.pages;
+  page.flights.clear();
+}
+
+void add_flight(FlightsPage& page, const FlightSummary& summary) {
+  if (!page.active) return;
+  page.flights.emplace_back();
+  append_flights_entry(page.flights.back(), summary, page.facts->no_suffix);
+}
+
+void end_file(FlightsPage& page) {
+  if (!page.active) return;
+  page.active = false;
+  write_page(page);
+}
+
+void finish_after_error(FlightsPage& page) {
+  if (!page.active) return;
+  page.active = false;
+  // A failure here has nothing to add to the error that ends the run.
+  try {
+    write_page(page);
+  } catch (...) {
+  }
+}
+
+void append_flights_entry(std::string& out, const FlightSummary& summary, bool no_suffix) {
   out += '{';
-  out += log_members;
-  if (!log_members.empty()) out += ',';
+  append_summary_members(out, summary);
+  out += ',';
   append_json_key(out, "page");
-  append_json_string(out, page);
+  append_json_string(out, flight_file_name(summary.flight, no_suffix, ".HTML"));
   out += '}';
 }
 
-void format_flights_page(std::string& out, const FlightsPageFacts& facts,
+void format_flights_page(std::string& out, const FileFacts& facts,
                          std::span<const std::string> flights) {
   out += FLIGHTS_PAGE_HEAD;
   out += "{\"file\":";
-  append_json_string(out, facts.file);
+  append_json_string(out, facts.input_name);
   out += ",\"aircraft\":";
   append_json_string(out, facts.aircraft);
   out += ",\"model\":";

@@ -1,13 +1,13 @@
 // The file operations of the conversion's outputs. The thread that converts a flight formats
 // its outputs and describes what is to happen to their files; one writer carries the
 // operations out in the order they were made, so every file is created, written, patched and
-// closed exactly as one thread converting flight after flight would do it.
+// closed exactly as one thread converting flight after flight would do it. An operation
+// names a file by its slot; the writer knows files, nothing of what they hold.
 #ifndef DATMEND_WRITER_FILE_OP_H_
 #define DATMEND_WRITER_FILE_OP_H_
 
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <string>
 
@@ -16,8 +16,14 @@ namespace datmend {
 // Output bytes travel in blocks of this size: a stream fills one and hands it on whole.
 inline constexpr size_t BLOCK_BYTES = 256 * 1024;
 
-// The files an output keeps open at once, each in its own slot.
-inline constexpr size_t MAX_OPEN_FILES = 4;
+// The files open at once, each in its own slot.
+enum FileSlot : uint8_t {
+  CSV_FILE,           // the CSV file of the flight in progress
+  FLIGHT_PAGE_FILE,   // its chart page
+  LOG_FILE,           // the data file's flight log
+  FLIGHTS_PAGE_FILE,  // the page of the data file's flights
+  FILE_SLOT_COUNT,
+};
 
 enum class FileStep : uint8_t {
   kCreate,     // `text` is the path; the file is created, or emptied when it exists
@@ -32,24 +38,22 @@ enum class FileStep : uint8_t {
   kCreateTemporary,  // creates (or empties) the temporary file
   kCommit,           // closes it and renames it to `target`, replacing a file there
   kDiscard,          // closes and removes it; `target` is left as it was
-  // `text` holds bytes formatted for the file but not yet handed on: should the writer
-  // fail before the file's next operation, they are written first (errors ignored), as a
-  // thread that formats and writes alike keeps them.
-  kHold,
-  kFail,       // the conversion failed with `error`; the run ends with it
-  kFlightEnd,  // the flight's last operation
 };
 
 struct FileOp {
-  FileStep step = FileStep::kFlightEnd;
-  uint8_t file = 0;  // the slot, below MAX_OPEN_FILES
+  FileStep step = FileStep::kWrite;
+  FileSlot file = CSV_FILE;
   uint64_t position = 0;
   std::string text;
   std::string target;
   std::unique_ptr<char[]> block;  // BLOCK_BYTES long, `used` of them filled
   size_t used = 0;
-  std::exception_ptr error;
 };
+
+// The bytes an operation holds: its block's whole size, or its text.
+inline size_t op_bytes(const FileOp& op) {
+  return (op.block ? BLOCK_BYTES : 0) + op.text.size() + op.target.size();
+}
 
 }  // namespace datmend
 

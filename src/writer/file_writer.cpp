@@ -40,7 +40,7 @@ void patch(FileWriter& writer, const FileOp& op) {
   if (error != 0) write_failed(error);
 }
 
-void discard(FileWriter& writer, uint8_t slot) {
+void discard(FileWriter& writer, FileSlot slot) {
   writer.files[slot].close();
   if (!writer.temporaries[slot].empty()) platform::remove_file(writer.temporaries[slot]);
   writer.temporaries[slot].clear();
@@ -59,7 +59,7 @@ void create_temporary(FileWriter& writer, const FileOp& op) {
   writer.targets[op.file] = op.target;
 }
 
-void commit(FileWriter& writer, uint8_t slot) {
+void commit(FileWriter& writer, FileSlot slot) {
   int error = writer.files[slot].close();
   if (error == 0) error = platform::rename_file(writer.temporaries[slot], writer.targets[slot]);
   if (error != 0) {
@@ -77,7 +77,6 @@ void apply_temporary_op(FileWriter& writer, const FileOp& op) {
 }
 
 void apply_step(FileWriter& writer, const FileOp& op) {
-  if (op.step != FileStep::kFlightEnd && op.step != FileStep::kFail) writer.held[op.file].clear();
   switch (op.step) {
     case FileStep::kCreate:
       create(writer, op);
@@ -102,40 +101,16 @@ void apply_step(FileWriter& writer, const FileOp& op) {
     case FileStep::kDiscard:
       apply_temporary_op(writer, op);
       return;
-    case FileStep::kHold:
-      writer.held[op.file] = op.text;
-      return;
-    case FileStep::kFail:
-      std::rethrow_exception(op.error);
-    case FileStep::kFlightEnd:
-      if (!op.text.empty()) writer.completed_flights.push_back(op.text);
-      return;
-  }
-}
-
-void write_held(FileWriter& writer) {
-  for (uint8_t slot = 0; slot < MAX_OPEN_FILES; ++slot) {
-    std::string& held = writer.held[slot];
-    if (!held.empty() && writer.files[slot].is_open()) {
-      platform::write_bytes(writer.files[slot], held.data(), held.size());
-    }
-    held.clear();
   }
 }
 
 }  // namespace
 
-void apply_file_op(FileWriter& writer, const FileOp& op) {
-  try {
-    apply_step(writer, op);
-  } catch (...) {
-    write_held(writer);
-    throw;
-  }
-}
+void apply_file_op(FileWriter& writer, const FileOp& op) { apply_step(writer, op); }
 
 void finish_after_error(FileWriter& writer) {
-  for (uint8_t slot = 0; slot < MAX_OPEN_FILES; ++slot) discard(writer, slot);
+  for (uint8_t slot = 0; slot < FILE_SLOT_COUNT; ++slot)
+    discard(writer, static_cast<FileSlot>(slot));
 }
 
 }  // namespace datmend

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/platform.h"
 #include "writer/file_op.h"
@@ -14,23 +13,18 @@
 namespace datmend {
 
 struct FileWriter {
-  std::array<platform::File, MAX_OPEN_FILES> files;
-  std::array<uint64_t, MAX_OPEN_FILES> ends{};  // bytes appended to each file
+  std::array<platform::File, FILE_SLOT_COUNT> files;
+  std::array<uint64_t, FILE_SLOT_COUNT> ends{};  // bytes appended to each file
   // The temporary file of a slot, while it exists, and its final name.
-  std::array<std::string, MAX_OPEN_FILES> temporaries;
-  std::array<std::string, MAX_OPEN_FILES> targets;
-  std::array<std::string, MAX_OPEN_FILES> held;  // kHold's bytes, until the slot's next step
-  // What kFlightEnd carried of each completed flight of the data file, in order: the
-  // flights' entries for outputs that cover the whole file. Cleared by the file's owner.
-  std::vector<std::string> completed_flights;
+  std::array<std::string, FILE_SLOT_COUNT> temporaries;
+  std::array<std::string, FILE_SLOT_COUNT> targets;
 };
 
 // Carries out one operation. Fatal: "Unable to open output file %s:\n%s" when a file cannot
 // be created (a temporary file is named by its final name), "Error writing output file.\n%s"
 // when a write, a checked close or a commit fails (the bytes that failed are dropped; a
 // temporary file that cannot be committed is removed); a failed repositioning before a patch
-// leaves the file as it is. kFail rethrows its error; kFlightEnd keeps a non-empty `text` in
-// completed_flights.
+// leaves the file as it is.
 void apply_file_op(FileWriter& writer, const FileOp& op);
 
 // The run ends with an error: closes every open file and removes every temporary one,

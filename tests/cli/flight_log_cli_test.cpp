@@ -194,9 +194,11 @@ TEST(FlightLogCli, SwitchesAroundTheLog) {
             NAMES + single_line(7).replace(0, std::string("R260511.JPI").size(), "B.DAT"));
   EXPECT_FALSE(dir.exists("C-FLIGHTS.CSV"));
 
-  // A flight number that the file lacks: the name line alone.
-  ASSERT_EQ(run_in(dir, {"-l", "-f9", "B.DAT"}).exit_status, 0);
-  EXPECT_EQ(dir.read("B-FLIGHTS.CSV"), NAMES);
+  // A flight number that the file lacks: the log of the flights before stays as it was.
+  const std::string before = dir.read("B-FLIGHTS.CSV");
+  ASSERT_EQ(run_in(dir, {"-l", "-p", "-f9", "B.DAT"}).exit_status, 0);
+  EXPECT_EQ(dir.read("B-FLIGHTS.CSV"), before);
+  EXPECT_FALSE(dir.exists("B-FLIGHTS.HTML"));
 
   // With "-r" no flight is converted and no log is written.
   ASSERT_EQ(run_in(dir, {"-l", "-r", "C.DAT"}).exit_status, 0);

@@ -85,7 +85,7 @@ TEST(PagesCli, PagesBesideTheCsvFilesForTheConvertedFlights) {
       {"-s -p -f2",
        {"-s", "/P", "-f2", DAT},
        {"F00002.CSV", "F00002.HTML", "R260511-FLIGHTS.HTML"}},
-      {"-p -f9 (no such flight)", {"-p", "-f9", DAT}, {"R260511-FLIGHTS.HTML"}},
+      {"-p -f9 (no such flight)", {"-p", "-f9", DAT}, {}},
       {"-p -r", {"-p", "-r", DAT}, {"R260511-MEND.DAT"}},
       {"-p after the file", {DAT, "-p"}, {"F00001-MEND.CSV", "F00002-MEND.CSV", "F00003-MEND.CSV"}},
   };

@@ -48,13 +48,14 @@ void set_directory(FileState& state, const DataFileSpec& input, const testdata::
 // Runs the conversion loop in memory on `threads`; the fatal message, or "" when it
 // completes.
 std::string walk(const FileState& state, const Options& options = {}, unsigned threads = 2) {
-  Outputs outputs;
-  outputs.threads = threads;
-  outputs.flight.csv.discard_output = true;
-  outputs.flight.csv.fixed_now = 0;
+  Conversion conversion;
+  conversion.threads = threads;
+  conversion.small_file_bytes = 0;  // workers for any file of two flights or more
+  conversion.settings.discard_output = true;
+  conversion.settings.fixed_now = 0;
   const std::optional<std::string> message =
-      testing::fatal_message([&] { convert_flights(state, options, outputs); });
-  finish_after_error(outputs);
+      testing::fatal_message([&] { convert_flights(conversion, state, options); });
+  finish_after_error(conversion);
   return message.value_or("");
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "flight/local_clock.h"
 #include "flight/packed_time.h"
 #include "platform/platform.h"
 #include "support/fatal_message.h"
@@ -47,10 +48,9 @@ class CsvOutputTest : public ::testing::Test {
     state_.config.firmware_version = 310;
     state_.config.feature_flags = kExampleFlags;
     state_.aircraft_number = "N12345";
-    csv_.fixed_now = kNow;
+    settings_.fixed_now = kNow;
     // File operations are carried out at once, as on one thread.
-    lane_.writer = &writer_;
-    csv_.stream.lane = &lane_;
+    sink_.writer = &writer_;
   }
   void TearDown() override { close_csv_file(csv_); }
 
@@ -76,17 +76,33 @@ class CsvOutputTest : public ::testing::Test {
   }
   std::string write_flight_with(CsvOutput& csv, const FlightHeader& header,
                                 const std::vector<SampleRecord>& rows) {
-    begin_file(csv, state_, options_);
+    begin(csv);
     open_csv_file(csv, header.flight_number);
-    write_csv_header(csv, state_, header);
+    write_csv_header(csv, header);
     int64_t row_time = start_of(header);
     for (const SampleRecord& sample : rows) {
-      write_data_row(csv, row_time, sample);
+      write_data_row(csv, row_at(row_time, sample));
       row_time += header.interval;
     }
     patch_duration(csv, start_of(header), row_time - header.interval);
     close_csv_file(csv);
     return dir_.read(csv_name(header.flight_number));
+  }
+
+  // The data file begins, with the facts of state_ and options_.
+  void begin(CsvOutput& csv) {
+    build_file_facts(facts_, state_, options_);
+    begin_file(csv, facts_, settings_, sink_);
+  }
+
+  // The row at `time`, with its local time of day as the flight reader gives it.
+  static FlightRow row_at(int64_t time, const SampleRecord& sample) {
+    FlightRow row;
+    row.time = time;
+    row.sample = &sample;
+    LocalClock clock;
+    EXPECT_TRUE(local_time_of_day(clock, time, &row.local)) << time;
+    return row;
   }
 
   std::string csv_name(uint16_t flight_number) const {
@@ -99,8 +115,10 @@ class CsvOutputTest : public ::testing::Test {
   testing::TempDir dir_;
   FileState state_;
   Options options_;
+  FileFacts facts_;
+  RunSettings settings_;
   FileWriter writer_;
-  OpLane lane_;
+  OpSink sink_;
   CsvOutput csv_;
 
  private:
@@ -235,9 +253,9 @@ TEST_F(CsvOutputTest, HeaderLines) {
     header.interval = c.interval;
     header.date = c.date;
     header.time = c.time;
-    begin_file(csv_, state_, options_);
+    begin(csv_);
     open_csv_file(csv_, header.flight_number);
-    write_csv_header(csv_, state_, header);
+    write_csv_header(csv_, header);
     close_csv_file(csv_);
     EXPECT_EQ(dir_.read(csv_name(header.flight_number)), std::string(kLine1) + c.expected)
         << c.label;
@@ -255,11 +273,11 @@ std::string line_one_at(int64_t calendar_time) {
 
 TEST_F(CsvOutputTest, LineOneShowsTheCurrentLocalDate) {
   testing::set_time_zone(testing::NEW_YORK_TZ);
-  csv_.fixed_now.reset();
+  settings_.fixed_now.reset();
   const std::string before = line_one_at(platform::current_time());
-  begin_file(csv_, state_, options_);
+  begin(csv_);
   open_csv_file(csv_, 1);
-  write_csv_header(csv_, state_, example_header());
+  write_csv_header(csv_, example_header());
   close_csv_file(csv_);
   const std::string after = line_one_at(platform::current_time());
   // The date may change while the test runs.
@@ -270,10 +288,10 @@ TEST_F(CsvOutputTest, LineOneShowsTheCurrentLocalDate) {
 TEST_F(CsvOutputTest, LineOneFollowsTheTimeZone) {
   // 2024-03-05 03:00 UTC is still the 4th in New York.
   testing::set_time_zone(testing::NEW_YORK_TZ);
-  csv_.fixed_now = kNow - 7 * 3600;
-  begin_file(csv_, state_, options_);
+  settings_.fixed_now = kNow - 7 * 3600;
+  begin(csv_);
   open_csv_file(csv_, 1);
-  write_csv_header(csv_, state_, example_header());
+  write_csv_header(csv_, example_header());
   close_csv_file(csv_);
   EXPECT_EQ(dir_.read("F00001-MEND.CSV").substr(0, 23), "\"EZSave     03/04/24\"\r\n");
 }
@@ -292,10 +310,10 @@ TEST_F(CsvOutputTest, LineOneYearIsTwoDigits) {
   };
   for (const Case& c : cases) {
     if (c.now < 0 && !testing::LOCAL_TIME_BEFORE_1970) continue;
-    csv_.fixed_now = c.now;
-    begin_file(csv_, state_, options_);
+    settings_.fixed_now = c.now;
+    begin(csv_);
     open_csv_file(csv_, 1);
-    write_csv_header(csv_, state_, example_header());
+    write_csv_header(csv_, example_header());
     close_csv_file(csv_);
     EXPECT_EQ(dir_.read("F00001-MEND.CSV").substr(0, 23), c.expected) << c.now;
   }
@@ -413,11 +431,11 @@ TEST_F(CsvOutputTest, FileNameBesideTheInput) {
       {"/abs/path/IN.DAT", 65535, true, "/abs/path/F65535.CSV"},
   };
   // Discarding output forms the path and touches nothing.
-  csv_.discard_output = true;
+  settings_.discard_output = true;
   for (const Case& c : cases) {
     state_.input_path = c.input_path;
     options_.no_suffix = c.no_suffix;
-    begin_file(csv_, state_, options_);
+    begin(csv_);
     open_csv_file(csv_, c.flight_number);
     EXPECT_EQ(csv_.path, c.expected) << c.input_path;
     close_csv_file(csv_);
@@ -425,17 +443,17 @@ TEST_F(CsvOutputTest, FileNameBesideTheInput) {
 }
 
 TEST_F(CsvOutputTest, DiscardedOutputCreatesNothing) {
-  csv_.discard_output = true;
+  settings_.discard_output = true;
   const std::vector<SampleRecord> rows(5000, example_samples()[1]);
   for (uint16_t flight : {1, 2}) {
     FlightHeader header = example_header();
     header.flight_number = flight;
-    begin_file(csv_, state_, options_);
+    begin(csv_);
     open_csv_file(csv_, flight);
-    write_csv_header(csv_, state_, header);
+    write_csv_header(csv_, header);
     int64_t row_time = start_of(header);
     for (const SampleRecord& sample : rows) {
-      write_data_row(csv_, row_time, sample);
+      write_data_row(csv_, row_at(row_time, sample));
       row_time += header.interval;
     }
     patch_duration(csv_, start_of(header), row_time - header.interval);
@@ -456,8 +474,6 @@ TEST_F(CsvOutputTest, SecondFlightStartsClean) {
   // The buffer serves the whole run: a long flight followed by a short one leaves nothing
   // of the first in the second.
   CsvOutput fresh;
-  fresh.fixed_now = kNow;
-  fresh.stream.lane = &lane_;
   FlightHeader header = example_header();
   header.flight_number = 8;
   const std::string expected = write_flight_with(fresh, header, example_samples());
@@ -470,13 +486,13 @@ TEST_F(CsvOutputTest, SecondFlightStartsClean) {
 
 TEST_F(CsvOutputTest, FlightCutShortKeepsWhatWasWritten) {
   // The end of a run with an error: no patch, only the close.
-  begin_file(csv_, state_, options_);
+  begin(csv_);
   open_csv_file(csv_, 7);
-  write_csv_header(csv_, state_, example_header());
+  write_csv_header(csv_, example_header());
   const SampleRecord sample = example_samples()[0];
   const int64_t start = start_of(example_header());
   const int rows = 5000;
-  for (int i = 0; i < rows; ++i) write_data_row(csv_, start + 6 * i, sample);
+  for (int i = 0; i < rows; ++i) write_data_row(csv_, row_at(start + 6 * i, sample));
   close_csv_file(csv_);
   const std::string cut = dir_.read("F00007-MEND.CSV");
   ASSERT_GT(cut.size(), CSV_BUFFER_BYTES);
@@ -498,7 +514,7 @@ TEST_F(CsvOutputTest, FlightCutShortKeepsWhatWasWritten) {
 
 TEST_F(CsvOutputTest, NothingHappensWithoutAnOpenFile) {
   write_csv_line(csv_, "text\n");
-  write_data_row(csv_, 0, SampleRecord{});
+  write_data_row(csv_, row_at(0, SampleRecord{}));
   patch_duration(csv_, start_of(example_header()), 0);
   close_csv_file(csv_);
   EXPECT_TRUE(dir_.list().empty());
@@ -519,30 +535,11 @@ TEST_F(CsvOutputTest, PathTheSystemRefusesIsFatal) {
   };
   for (const Case& c : cases) {
     state_.input_path = c.directory + "IN.DAT";
-    begin_file(csv_, state_, options_);
+    begin(csv_);
     EXPECT_EQ(testing::fatal_message([&] { open_csv_file(csv_, 7); }),
               "Unable to open output file " + c.directory + "F00007-MEND.CSV:\n" + c.error_text);
     EXPECT_FALSE(csv_.stream.active);
   }
-}
-
-TEST_F(CsvOutputTest, RowTimeWithoutLocalTimeIsFatal) {
-  begin_file(csv_, state_, options_);
-  open_csv_file(csv_, 7);
-  write_csv_header(csv_, state_, example_header());
-  write_data_row(csv_, start_of(example_header()), example_samples()[0]);
-  // Billions of years away: no local calendar holds it.
-  EXPECT_EQ(
-      testing::fatal_message([&] { write_data_row(csv_, INT64_MAX - 10, example_samples()[0]); }),
-      "Flight 7 row time cannot be converted to local time");
-  close_csv_file(csv_);
-  // The row before the error is kept, and nothing of the failed one.
-  const std::string tail =
-      "\"MARK\",\r\n\"9:5:0\",935,942,951,930,945,958,350,362,371,340,355,\"NA\",185,28,15,14.2,"
-      "9.5,12,\r\n";
-  const std::string file = dir_.read("F00007-MEND.CSV");
-  ASSERT_GE(file.size(), tail.size());
-  EXPECT_EQ(file.substr(file.size() - tail.size()), tail);
 }
 
 #ifndef _WIN32
@@ -550,15 +547,15 @@ TEST_F(CsvOutputTest, FailedWriteIsFatal) {
   // A full device stands in for a full disk: the first write out of the buffer fails,
   // whether it comes from a full buffer or from the flight's end.
   for (const int rows : {20000, 2}) {
-    begin_file(csv_, state_, options_);
+    begin(csv_);
     open_csv_file(csv_, 7);
     ASSERT_EQ(platform::create_for_writing("/dev/full", &writer_.files[CSV_FILE]), 0);
     ASSERT_TRUE(writer_.files[CSV_FILE].is_open());
     const FlightHeader header = example_header();
     EXPECT_EQ(testing::fatal_message([&] {
-                write_csv_header(csv_, state_, header);
+                write_csv_header(csv_, header);
                 for (int i = 0; i < rows; ++i) {
-                  write_data_row(csv_, start_of(header), example_samples()[0]);
+                  write_data_row(csv_, row_at(start_of(header), example_samples()[0]));
                 }
                 patch_duration(csv_, start_of(header), start_of(header));
               }),

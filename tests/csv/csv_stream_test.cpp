@@ -15,13 +15,13 @@ namespace {
 struct StreamFixture {
   testing::TempDir dir;
   FileWriter writer;
-  OpLane lane;
+  OpSink sink;
   CsvStream stream;
   std::string expected;
 
   void open(size_t before) {
-    lane.writer = &writer;
-    stream.lane = &lane;
+    sink.writer = &writer;
+    stream.sink = &sink;
     stream_open(stream, dir.file("out.csv"), false);
     append(before);
   }

@@ -56,22 +56,16 @@ std::map<std::string, std::string> tree_of(const TempDir& dir) {
 // The run that main makes of `args` in `dir`, with `threads` converting flights.
 RunOutcome run_in(const TempDir& dir, unsigned threads, const std::vector<std::string>& args) {
   RunState run;
-  run.outputs.threads = threads;
-  run.outputs.flight.csv.fixed_now = kNow;
+  run.conversion.threads = threads;
+  run.conversion.small_file_bytes = 0;  // workers for any file of two flights or more
+  run.conversion.settings.fixed_now = kNow;
   std::vector<const char*> argv = {"datmend"};
   for (const std::string& arg : args) argv.push_back(arg.c_str());
   RunOutcome outcome;
   const fs::path before = fs::current_path();
   fs::current_path(dir.path());
-  outcome.out = testing::captured_stdout([&] {
-    try {
-      outcome.status = run_command_line(run, static_cast<int>(argv.size()), argv.data());
-    } catch (const FatalError& error) {
-      std::fwrite(error.message.data(), 1, error.message.size(), stdout);
-      finish_after_error(run.outputs);
-      outcome.status = 1;
-    }
-  });
+  outcome.out = testing::captured_stdout(
+      [&] { outcome.status = run_to_end(run, static_cast<int>(argv.size()), argv.data()); });
   fs::current_path(before);
   outcome.tree = tree_of(dir);
   return outcome;
