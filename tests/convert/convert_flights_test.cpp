@@ -102,12 +102,8 @@ TEST(ConvertFlights, ChecksInOrder) {
   };
   add("good file", 0, "", [](DataFileSpec&) {});
   add("no flight", 0, "", [](DataFileSpec& s) { s.flights.clear(); });
-  add("last region ends at the end of the file", 0, "Data ends unexpectedly",
-      [](DataFileSpec& s) { s.after_flights.clear(); });
-  add("region runs past the end", 0, "Data ends unexpectedly",
-      [](DataFileSpec& s) { s.flights[1].length_words = 40000; });
-  add("six words", 0, "Flight 2 data length too short",
-      [](DataFileSpec& s) { s.flights[1].length_words = 6; });
+  // The region walk's own failures are tested with it; here, that the conversion walks
+  // every entry, also those that "-f#" skips.
   add("skipped entry still too short", 1, "Flight 2 data length too short",
       [](DataFileSpec& s) { s.flights[1].length_words = 0; });
   add("skipped entry still past the end", 2, "Data ends unexpectedly",
@@ -146,23 +142,6 @@ TEST(ConvertFlights, ChecksInOrder) {
       EXPECT_EQ(walk(c.input, options, threads), c.message) << c.label << ", threads " << threads;
     }
   }
-}
-
-TEST(ConvertFlights, DataStartBeyondTheEnd) {
-  // The "$L" line end was the file's last byte: data_start is one past the end.
-  DataFileSpec input;
-  input.flights = {good_flight(1)};
-  const testdata::BuiltFile built = testdata::build_data_file(input);
-  const std::vector<uint8_t> header(built.bytes.begin(), built.bytes.begin() + built.data_start);
-  FileState state;
-  load(state, input, header, built.data_start + 1);
-  set_directory(state, input, built);
-  EXPECT_EQ(walk(state), "Data ends unexpectedly");
-  // The bounds check comes before the length check.
-  state.flight_dir[0].length_words = 3;
-  EXPECT_EQ(walk(state), "Data ends unexpectedly");
-  state.flight_count = 0;
-  EXPECT_EQ(walk(state), "");
 }
 
 bool is_known_message(const std::string& message) {

@@ -342,33 +342,15 @@ TEST(LegacyRewrite, EveryFailureLeavesNoCopy) {
     cases.push_back({label, std::move(desc), std::move(message)});
   };
 
+  // The region walk's own failures are tested with it; one of each kind here.
   DataFileSpec desc = varied_file();
-  desc.after_flights.clear();
-  add("last region ends at the end of the file", desc, "Data ends unexpectedly");
-
-  desc = varied_file();
   desc.flights[1].length_words = 200;
   add("region runs past the end of the file", desc, "Data ends unexpectedly");
-
-  desc = DataFileSpec();
-  desc.extra_records = {testdata::header_record("D,5,3")};
-  desc.after_flights.clear();
-  add("no flight data, short entry: the end is checked first", desc, "Data ends unexpectedly");
-
-  desc = DataFileSpec();
-  desc.extra_records = {testdata::header_record("D,5,0")};
-  desc.after_flights.clear();
-  add("no flight data, empty entry", desc, "Data ends unexpectedly");
 
   desc = varied_file();
   desc.flights[1].flight_number = 7;
   desc.flights[1].length_words = 6;
   add("six words", desc, "Flight 7 data length too short");
-
-  desc = varied_file();
-  desc.flights[0].flight_number = 65535;
-  desc.flights[0].length_words = 0;
-  add("no words", desc, "Flight 65535 data length too short");
 
   desc = varied_file();
   desc.flights[2].header_checksum = wrong_header_checksum(desc.flights[2]);
