@@ -35,11 +35,9 @@ uint32_t bits(std::initializer_list<int> numbers) {
 }
 
 // Runs the program in `dir` with the time zone of New York.
-CliResult run_in(const TempDir& dir, const std::vector<std::string>& args) {
-  CliOptions options;
-  options.working_dir = dir.path();
-  options.env = {{"TZ", testing::NEW_YORK_TZ}};
-  return testing::run_datmend(args, options);
+// The log's local fields are those of New York here.
+CliResult run_in_new_york(const TempDir& dir, const std::vector<std::string>& args) {
+  return testing::run_in(dir, args, testing::NEW_YORK_TZ);
 }
 
 std::string stdout_of(const std::string& lines) { return testing::stdout_text(lines); }
@@ -88,7 +86,7 @@ std::string single_line(uint16_t number) {
 TEST(FlightLogCli, SingleEngineFlight) {
   TempDir dir;
   dir.write("R260511.JPI", testdata::build_bytes(single_file({1})));
-  const CliResult result = run_in(dir, {"-l", "R260511.JPI"});
+  const CliResult result = run_in_new_york(dir, {"-l", "R260511.JPI"});
   EXPECT_EQ(result.output, stdout_of("R260511.JPI\n"));
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(dir.read("R260511-FLIGHTS.CSV"), NAMES + SINGLE_LINE);
@@ -102,7 +100,7 @@ TEST(FlightLogCli, RepeatRowsBeforeTheFirstRecord) {
   input.flights[0].records[0].repeat(2);
   TempDir dir;
   dir.write("R260511.JPI", testdata::build_bytes(input));
-  ASSERT_EQ(run_in(dir, {"-l", "R260511.JPI"}).exit_status, 0);
+  ASSERT_EQ(run_in_new_york(dir, {"-l", "R260511.JPI"}).exit_status, 0);
   EXPECT_EQ(dir.read("R260511-FLIGHTS.CSV"),
             std::string(NAMES) +
                 "R260511.JPI,N12345,700,1,2026-05-11,09:05:00,-04:00,2026-05-11T13:05:00Z,36,6,7,F,"
@@ -136,7 +134,7 @@ TEST(FlightLogCli, TwinFlight) {
 
   TempDir dir;
   dir.write("TWIN.DAT", testdata::build_bytes(input));
-  const CliResult result = run_in(dir, {"-l", "TWIN.DAT"});
+  const CliResult result = run_in_new_york(dir, {"-l", "TWIN.DAT"});
   EXPECT_EQ(result.exit_status, 0);
   // The start is 22:30 local, 03:30 UTC on the next day; RE2 reaches 1400 before RE1.
   EXPECT_EQ(dir.read("TWIN-FLIGHTS.CSV"),
@@ -152,7 +150,7 @@ TEST(FlightLogCli, FlightWithoutRowsAndAircraftNumberToQuote) {
   input.aircraft_number = "N1,\"A\"";
   TempDir dir;
   dir.write("R1.DAT", testdata::build_bytes(input));
-  const CliResult result = run_in(dir, {"-l", "R1.DAT"});
+  const CliResult result = run_in_new_york(dir, {"-l", "R1.DAT"});
   EXPECT_EQ(result.exit_status, 0);
   std::string second = single_line(6);
   second.replace(0, std::string("R260511.JPI,N12345").size(), "R1.DAT,\"N1,\"\"A\"\"\"");
@@ -168,7 +166,7 @@ TEST(FlightLogCli, RunStoppedByADamagedSecondFlight) {
   input.flights[1].records[2].checksum = 0x00;
   TempDir dir;
   dir.write("R260511.JPI", testdata::build_bytes(input));
-  const CliResult result = run_in(dir, {"-l", "R260511.JPI"});
+  const CliResult result = run_in_new_york(dir, {"-l", "R260511.JPI"});
   EXPECT_EQ(result.output, stdout_of("R260511.JPI\nData checksum failed"));
   EXPECT_EQ(result.exit_status, 1);
   // Flight 2's CSV file keeps the rows before the damage; the log holds nothing of it.
@@ -186,7 +184,8 @@ TEST(FlightLogCli, SwitchesAroundTheLog) {
 
   // "-f#" limits the log to the flights converted; "-s" leaves its name alone; an older log
   // is replaced; a file before "-l" gets none.
-  const CliResult result = run_in(dir, {"C.DAT", "-s", "-l", "-f2", "A.DAT", "-f0", "B.DAT"});
+  const CliResult result =
+      run_in_new_york(dir, {"C.DAT", "-s", "-l", "-f2", "A.DAT", "-f0", "B.DAT"});
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(dir.read("A-FLIGHTS.CSV"),
             NAMES + single_line(2).replace(0, std::string("R260511.JPI").size(), "A.DAT"));
@@ -196,12 +195,12 @@ TEST(FlightLogCli, SwitchesAroundTheLog) {
 
   // A flight number that the file lacks: the log of the flights before stays as it was.
   const std::string before = dir.read("B-FLIGHTS.CSV");
-  ASSERT_EQ(run_in(dir, {"-l", "-p", "-f9", "B.DAT"}).exit_status, 0);
+  ASSERT_EQ(run_in_new_york(dir, {"-l", "-p", "-f9", "B.DAT"}).exit_status, 0);
   EXPECT_EQ(dir.read("B-FLIGHTS.CSV"), before);
   EXPECT_FALSE(dir.exists("B-FLIGHTS.HTML"));
 
   // With "-r" no flight is converted and no log is written.
-  ASSERT_EQ(run_in(dir, {"-l", "-r", "C.DAT"}).exit_status, 0);
+  ASSERT_EQ(run_in_new_york(dir, {"-l", "-r", "C.DAT"}).exit_status, 0);
   EXPECT_FALSE(dir.exists("C-FLIGHTS.CSV"));
   EXPECT_TRUE(dir.exists("C-MEND.DAT"));
 }
@@ -209,13 +208,13 @@ TEST(FlightLogCli, SwitchesAroundTheLog) {
 TEST(FlightLogCli, FileWithoutFlightsAndUnwritableLog) {
   TempDir dir;
   dir.write("E.DAT", testdata::build_bytes(DataFileSpec{}));
-  ASSERT_EQ(run_in(dir, {"-l", "E.DAT"}).exit_status, 0);
+  ASSERT_EQ(run_in_new_york(dir, {"-l", "E.DAT"}).exit_status, 0);
   EXPECT_EQ(dir.read("E-FLIGHTS.CSV"), NAMES);
 
   // A directory stands where the log would go: the run ends before any flight.
   dir.write("R260511.JPI", testdata::build_bytes(single_file({1})));
   std::filesystem::create_directory(dir.file("R260511-FLIGHTS.CSV"));
-  const CliResult result = run_in(dir, {"-l", "R260511.JPI"});
+  const CliResult result = run_in_new_york(dir, {"-l", "R260511.JPI"});
   EXPECT_EQ(result.exit_status, 1);
   const std::string message =
       stdout_of("R260511.JPI\nUnable to open output file R260511-FLIGHTS.CSV:\n");

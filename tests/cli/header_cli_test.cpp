@@ -16,6 +16,7 @@ using testdata::header_record;
 using testdata::header_record_with_checksum;
 using testing::CliOptions;
 using testing::CliResult;
+using testing::run_in;
 using testing::stdout_text;
 using testing::TempDir;
 
@@ -26,13 +27,6 @@ std::vector<uint8_t> as_bytes(const std::string& text) {
 }
 
 std::string text_of(const std::string& line) { return line.substr(0, line.find('\r')); }
-
-CliResult run_in(const TempDir& dir, const std::vector<std::string>& args) {
-  CliOptions options;
-  options.working_dir = dir.path();
-  options.env = {{"TZ", "UTC0"}};
-  return testing::run_datmend(args, options);
-}
 
 TEST(HeaderCli, EveryHeaderFailureEndsTheRunAfterThePath) {
   struct Case {

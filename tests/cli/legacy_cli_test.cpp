@@ -21,6 +21,7 @@ using testdata::FlightSpec;
 using testdata::RecordSpec;
 using testing::CliOptions;
 using testing::CliResult;
+using testing::run_in;
 using testing::sorted;
 using testing::TempDir;
 using Bytes = std::vector<uint8_t>;
@@ -48,13 +49,6 @@ DataFileSpec three_flights() {
     desc.flights.push_back(flight);
   }
   return desc;
-}
-
-CliResult run_in(const TempDir& dir, const std::vector<std::string>& args) {
-  CliOptions options;
-  options.working_dir = dir.path();
-  options.env = {{"TZ", "UTC0"}};
-  return testing::run_datmend(args, options);
 }
 
 TEST(LegacyCli, WritesTheCopyBesideTheInput) {

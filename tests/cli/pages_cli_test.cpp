@@ -10,6 +10,7 @@
 
 #include "support/cli_runner.h"
 #include "support/data_builder.h"
+#include "support/page_json.h"
 #include "support/temp_dir.h"
 
 namespace datmend {
@@ -20,6 +21,11 @@ using testdata::FlightSpec;
 using testdata::RecordSpec;
 using testing::CliOptions;
 using testing::CliResult;
+using testing::count_of;
+using testing::json_array;
+using testing::json_arrays;
+using testing::page_data;
+using testing::run_in;
 using testing::sorted;
 using testing::TempDir;
 
@@ -46,30 +52,6 @@ DataFileSpec three_flights() {
         flight(number, {RecordSpec().change(0, 5), RecordSpec().repeat(2).change(8, -3)}));
   }
   return input;
-}
-
-CliResult run_in(const TempDir& dir, std::vector<std::string> args) {
-  CliOptions options;
-  options.working_dir = dir.path();
-  options.env = {{"TZ", "UTC0"}};
-  return testing::run_datmend(args, options);
-}
-
-// The text of the page's JSON element `id`.
-std::string page_data(const std::string& page, std::string_view id) {
-  const std::string open = "<script type=\"application/json\" id=\"" + std::string(id) + "\">";
-  const size_t start = page.find(open);
-  if (start == std::string::npos) return "";
-  const size_t begin = start + open.size();
-  return page.substr(begin, page.find("</script>", begin) - begin);
-}
-
-size_t count_of(std::string_view text, std::string_view part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
 }
 
 TEST(PagesCli, PagesBesideTheCsvFilesForTheConvertedFlights) {
@@ -180,44 +162,6 @@ TEST(PagesCli, LongFlightsAreThinned) {
 }
 
 // ---- The data of the samples' pages against their CSV files.
-
-// The items of the JSON array that begins at `at` (its "["), as their text, one level deep;
-// `at` moves past its "]". Strings keep their quotes.
-std::vector<std::string> json_items(std::string_view json, size_t* at) {
-  std::vector<std::string> items;
-  std::string item;
-  size_t i = *at + 1;
-  for (; i < json.size() && json[i] != ']'; ++i) {
-    if (json[i] == ',') {
-      items.push_back(item);
-      item.clear();
-    } else {
-      item += json[i];
-    }
-  }
-  if (!item.empty()) items.push_back(item);
-  *at = i + 1;
-  return items;
-}
-
-std::vector<std::string> json_array(std::string_view json, std::string_view key) {
-  size_t at = json.find("\"" + std::string(key) + "\":[");
-  if (at == std::string_view::npos) return {"no " + std::string(key)};
-  at += key.size() + 3;
-  return json_items(json, &at);
-}
-
-std::vector<std::vector<std::string>> json_arrays(std::string_view json, std::string_view key) {
-  size_t at = json.find("\"" + std::string(key) + "\":[");
-  std::vector<std::vector<std::string>> arrays;
-  if (at == std::string_view::npos) return arrays;
-  at += key.size() + 4;
-  while (json[at] == '[') {
-    arrays.push_back(json_items(json, &at));
-    if (json[at] == ',') ++at;
-  }
-  return arrays;
-}
 
 std::vector<std::string> split(std::string_view text, std::string_view separator) {
   std::vector<std::string> parts;

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace datmend::testing {
 
 struct CliResult {
@@ -39,6 +41,15 @@ bool can_run_unprivileged();
 // Anything the wrapper writes to standard error fails the calling test, as a report of
 // the program's own would.
 CliResult run_datmend(const std::vector<std::string>& args, const CliOptions& options = {});
+
+// Runs the program in the directory `dir` under the time zone `tz`.
+inline CliResult run_in(const TempDir& dir, const std::vector<std::string>& args,
+                        const char* tz = "UTC0") {
+  CliOptions options;
+  options.working_dir = dir.path();
+  options.env = {{"TZ", tz}};
+  return run_datmend(args, options);
+}
 
 // The path of the built program.
 std::string datmend_binary();
