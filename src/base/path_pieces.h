@@ -5,16 +5,10 @@
 #ifndef DATMEND_BASE_PATH_PIECES_H_
 #define DATMEND_BASE_PATH_PIECES_H_
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace datmend {
-
-// The longest full path the home platform's conventions allow (260 bytes with the
-// terminating zero). Paths here are not limited to it: a longer one is handed to the
-// system as it is, and the system's refusal is reported like any other.
-inline constexpr size_t MAX_PATH_CHARS = 259;
 
 struct PathPieces {
   std::string drive;      // "C:" when the second character is ":", else empty

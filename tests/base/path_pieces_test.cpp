@@ -7,6 +7,10 @@
 namespace datmend {
 namespace {
 
+// The longest full path of Windows' classic limit (260 bytes with the terminating zero).
+// Paths are not held to it: a longer one goes to the system as it is.
+constexpr size_t MAX_PATH_CHARS = 259;
+
 struct SplitCase {
   const char* path;
   const char* drive;

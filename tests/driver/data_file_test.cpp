@@ -23,6 +23,10 @@
 namespace datmend {
 namespace {
 
+// The longest full path of Windows' classic limit (260 bytes with the terminating zero).
+// Paths are not held to it: a longer one goes to the system as it is.
+constexpr size_t MAX_PATH_CHARS = 259;
+
 std::string bytes_of(const FileState& state) {
   return std::string(reinterpret_cast<const char*>(state.buffer.get()), state.file_size);
 }
