@@ -13,8 +13,12 @@
 namespace datmend {
 namespace {
 
+// The DIF of a row without any available cylinder.
+constexpr int16_t NO_CYLINDER_DIF = -32768;
+
 // The values of a row's sources (the slots, the dif values, the absent source) and its NA
-// marks by source, as the CSV's row formatting reads them.
+// marks by source. A DIF without any cylinder (printed as -32768 in the CSV) is marked NA:
+// the page draws and shows it as a missing value.
 struct RowSources {
   int16_t values[ABSENT_SOURCE + 1];
   uint64_t not_available = 0;
@@ -28,6 +32,9 @@ void read_sources(const SampleRecord& sample, RowSources& row) {
   uint64_t marks = 0;
   for (size_t i = 0; i < sample.na_bits.size(); ++i) {
     marks |= uint64_t{sample.na_bits[i]} << (8 * i);
+  }
+  for (uint8_t engine = 0; engine < 2; ++engine) {
+    if (sample.dif[engine] == NO_CYLINDER_DIF) marks |= uint64_t{1} << (DIF_SOURCE + engine);
   }
   row.not_available = marks | (uint64_t{1} << ABSENT_SOURCE);
 }
