@@ -604,6 +604,16 @@ test(`touch on ${CHART_FOR_TOUCH.name}`, async () => {
   }
   await settle(page);
   assert.ok(await viewStart(chart) < 0.02, 'zoomed out by a double tap');
+
+  // Two fingers spread apart around the middle: the view narrows around it.
+  const middle = await rowPoint(page, data, chart, row);
+  const spread = (d) => [[middle.x - d, middle.y], [middle.x + d, middle.y]];
+  await touch('touchStart', spread(20));
+  for (const d of [40, 60, 80]) await touch('touchMove', spread(d));
+  await touch('touchEnd', []);
+  await settle(page);
+  const pinched = await viewStart(chart);
+  assert.ok(pinched > 0.25 && pinched < 0.5, `two fingers zoomed in: from ${pinched}`);
   await page.screenshot({path: path.join(ARTIFACTS_DIR, `${name}.touch.png`)});
   assertQuiet(opened, name);
   await page.close();
