@@ -1,9 +1,10 @@
 # Builds the fixed pieces of the chart pages into one C++ source (run with cmake -P).
 # Each skeleton in pages/ (flight.html, flights.html) has lines "@name@" that become the text
-# of that file: from the chart library's dist/ folder for "uPlot.*", else from pages/. The
+# of that file: from the chart library's dist/ folder for "uPlot.*", the key table made from
+# the summary keys' .def by pages/key_table.js for "summary_keys.js", else from pages/. The
 # skeleton is then cut at every "@data@", where the program writes JSON, and each piece
 # becomes a byte array (no string literal, whose length compilers limit).
-# Inputs: PAGES_DIR, UPLOT_DIR, OUTPUT.
+# Inputs: PAGES_DIR, UPLOT_DIR, NODE, KEYS_DEF, OUTPUT.
 
 # The chart library with its licence notice in place of its one-line banner.
 function(read_library name out)
@@ -18,9 +19,21 @@ function(read_library name out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
+# The pages' table of the flight log's keys, as pages/key_table.js writes it.
+function(read_key_table out)
+  execute_process(COMMAND "${NODE}" "${PAGES_DIR}/key_table.js" "${KEYS_DEF}"
+                  OUTPUT_VARIABLE text ERROR_VARIABLE error RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the key table of the pages could not be made from ${KEYS_DEF}: ${error}")
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
 function(read_asset name out)
   if(name MATCHES "^uPlot\\.")
     read_library("${name}" text)
+  elseif(name STREQUAL "summary_keys.js")
+    read_key_table(text)
   else()
     file(READ "${PAGES_DIR}/${name}" text)
   endif()

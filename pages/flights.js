@@ -1,18 +1,9 @@
 // The page of a file's flights: its facts, the log's table (sortable, each flight linked to
-// its chart page) and trend charts of each flight's peaks over the flights' dates.
+// its chart page) and trend charts of each flight's figures over the flights' dates.
 (() => {
-  const facts = pages.readJson('file-data') || {};
-  const flights = pages.readJson('flights-data') || [];
-  // Shown once in the facts rather than on every row.
-  const FACT_COLUMNS = ['file', 'aircraft', 'model', 'page'];
-  const TRENDS = [
-    {key: 'EGT_max', at: 'EGT_max_at', title: 'Peak EGT', unit: '°F', colour: '#d62728'},
-    {key: 'CHT_max', at: 'CHT_max_at', title: 'Peak CHT', unit: '°F', colour: '#1f77b4'},
-    {key: 'OIL_max', title: 'Peak oil temperature', unit: '°F', colour: '#b8860b'},
-    {key: 'DIF_max', title: 'Peak DIF', unit: '°F', colour: '#8c2d04'},
-    {key: 'fuel_used', title: 'Fuel used', unit: 'gal', colour: '#2ca02c'},
-    {key: 'duration_s', title: 'Duration', unit: 'hours', colour: '#555555', scale: 1 / 3600},
-  ];
+  const facts = PageDom.readJson('file-data') || {};
+  const flights = PageDom.readJson('flights-data') || [];
+  const units = PageLog.logUnits(flights);
 
   function factBlock() {
     const first = flights[0] || {};
@@ -21,8 +12,8 @@
     const model = facts.model ?? first.model;
     document.title = (file || 'Flights') + (aircraft ? ' · ' + aircraft : '');
     const header = document.getElementById('title');
-    header.append(pages.element('h1', {}, 'Flights of ' + (file || 'a data file')));
-    header.append(pages.factList([
+    header.append(PageDom.element('h1', {}, 'Flights of ' + (file || 'a data file')));
+    header.append(PageDom.factList([
       ['File', file],
       ['Aircraft', aircraft],
       ['Instrument', model != null ? 'EDM-' + model : ''],
@@ -31,33 +22,19 @@
     ], 'facts'));
   }
 
-  function cellText(key, value) {
-    if (value == null) return '';
-    return key === 'duration_s' ? pages.duration(value) : String(value);
-  }
-
-  function compare(key, direction) {
-    return (a, b) => {
-      const x = a[key];
-      const y = b[key];
-      if (x == null || y == null) return (x == null) - (y == null);  // empty cells last
-      const order = typeof x === 'number' && typeof y === 'number' ? x - y :
-        String(x).localeCompare(String(y));
-      return order * direction;
-    };
-  }
-
-  function fillBody(body, keys, rows) {
+  function fillBody(body, columns, rows) {
     body.replaceChildren();
     for (const flight of rows) {
-      const tr = pages.element('tr');
-      for (const key of keys) {
-        const td = pages.element('td');
+      const tr = PageDom.element('tr');
+      for (const {key} of columns) {
+        const td = PageDom.element('td');
         if (typeof flight[key] === 'number') td.className = 'number';
-        if (key === 'flight' && pages.isPageName(flight.page)) {
-          td.append(pages.element('a', {href: flight.page}, cellText(key, flight[key])));
+        const text = PageLog.cellText(flight, key, units);
+        const href = key === 'flight' ? PageLinks.pageHref(flight.page) : null;
+        if (href) {
+          td.append(PageDom.element('a', {href}, text));
         } else {
-          td.textContent = cellText(key, flight[key]);
+          td.textContent = text;
         }
         tr.append(td);
       }
@@ -68,39 +45,39 @@
   function table() {
     const section = document.getElementById('table');
     if (flights.length === 0) {
-      section.append(pages.element('p', {class: 'notice'}, 'This file has no converted flights.'));
+      section.append(PageDom.element('p', {class: 'notice'}, 'This file has no converted flights.'));
       return;
     }
-    const keys = Object.keys(flights[0]).filter((key) => !FACT_COLUMNS.includes(key));
-    const tableElement = pages.element('table', {class: 'log'});
-    const headRow = pages.element('tr');
-    const body = pages.element('tbody');
+    const columns = PageLog.tableColumns(flights);
+    const tableElement = PageDom.element('table', {class: 'log'});
+    const headRow = PageDom.element('tr');
+    const body = PageDom.element('tbody');
     let sorted = {key: null, direction: 1};
-    for (const key of keys) {
-      const th = pages.element('th', {scope: 'col', 'aria-sort': 'none', title: 'Sort by ' + key});
-      const button = pages.element('button', {type: 'button'}, key);
+    for (const {key, heading, title} of columns) {
+      const th = PageDom.element('th', {scope: 'col', 'aria-sort': 'none', 'data-key': key, title});
+      const button = PageDom.element('button', {type: 'button'}, heading);
       button.addEventListener('click', () => {
         const direction = sorted.key === key ? -sorted.direction : 1;
         sorted = {key, direction};
         for (const other of headRow.children) other.setAttribute('aria-sort', 'none');
         th.setAttribute('aria-sort', direction > 0 ? 'ascending' : 'descending');
-        fillBody(body, keys, flights.slice().sort(compare(key, direction)));
+        fillBody(body, columns, PageLog.sortFlights(flights, key, direction));
       });
       th.append(button);
       headRow.append(th);
     }
-    const head = pages.element('thead');
+    const head = PageDom.element('thead');
     head.append(headRow);
     tableElement.append(head, body);
-    fillBody(body, keys, flights);
-    const scroller = pages.element('div', {class: 'scroll'});
+    fillBody(body, columns, flights);
+    const scroller = PageDom.element('div', {class: 'scroll'});
     scroller.append(tableElement);
     section.append(scroller);
   }
 
   function dateLabels(u, splits, axisIndex, space, increment) {
     return splits.map((x) => (increment < 86400 ?
-      pages.wallDate(x).slice(5) + '\n' + pages.clock(x, false) : pages.wallDate(x)));
+      PageClock.wallDate(x).slice(5) + '\n' + PageClock.clock(x, false) : PageClock.wallDate(x)));
   }
 
   // Room on both sides of the data, so the first and last flights' points are whole. A
@@ -114,70 +91,61 @@
   }
 
   function trendOptions(trend, rows, width, sync) {
-    const label = (row) => pages.wallDate(row.x) + ' ' + pages.clock(row.x) + ', flight ' + row.flight.flight;
+    const whole = paddedRange(rows[0].x, rows[rows.length - 1].x);
     return {
       width,
       height: 200,
       padding: [12, 16, 0, 0],
-      scales: {x: {time: false, range: paddedRange(rows[0].x, rows[rows.length - 1].x)}},
+      scales: {x: {time: false, range: whole}, y: {range: () => trend.range}},
       series: [
-        {label: 'Flight', value: (u, x, s, i) => (i == null ? '' : label(rows[i]))},
+        {label: 'Flight', value: (u, x, s, i) => (i == null ? '' : PageLog.flightText(rows[i]))},
         {
-          label: trend.key,
+          label: trend.title,
           stroke: trend.colour,
           width: 1.5,
           points: {show: true, size: 6, fill: trend.colour},
-          value: (u, v, s, i) => {
-            if (i == null) return '';
-            const flight = rows[i].flight;
-            const value = flight[trend.key];
-            if (value == null) return 'NA';
-            const shown = trend.scale ? pages.duration(value) : String(value);
-            return trend.at && flight[trend.at] ? shown + ' (' + flight[trend.at] + ')' : shown;
-          },
+          value: (u, v, s, i) => (i == null ? '' : PageLog.trendText(trend, rows[i].flight, units)),
         },
       ],
       axes: [
         {values: dateLabels, space: 80, incrs: [3600, 7200, 21600, 43200, 86400, 172800, 604800,
-          1209600, 2419200, 7862400, 15724800, 31536000]},
-        {label: trend.unit, size: 60, labelSize: 18},
+          1209600, 2419200, 7862400, 15724800, 31536000], border: {show: true, stroke: '#555', width: 1}},
+        {label: trend.unit, size: 60, labelSize: 18, border: {show: true, stroke: '#555', width: 1},
+          splits: () => PageScales.ticks(trend.range[0], trend.range[1]),
+          values: trend.hours ? (u, splits) => splits.map((h) => PageClock.duration(h * 3600).slice(0, -3)) :
+            undefined},
       ],
       cursor: {sync: {key: sync.key, setSeries: false}, drag: {x: true, y: false}},
       legend: {live: true},
       hooks: {setScale: [sync.zoom]},
+      plugins: [PageCharts.touchPlugin(() => whole(null, rows[0].x, rows[rows.length - 1].x))],
     };
   }
 
   function trends() {
     const container = document.getElementById('trends');
-    const rows = flights.map((flight) => ({flight, x: pages.wallSeconds(flight.date, flight.start)}))
-        .sort((a, b) => a.x - b.x);
-    const shown = TRENDS.filter((t) => rows.some((row) => row.flight[t.key] != null));
-    if (shown.length === 0) return;
-    container.append(pages.element('h2', {}, 'Trends over the flights'));
-    const grid = pages.element('div', {class: 'grid'});
+    const plan = PageLog.trendPlan(flights);
+    if (plan.length === 0) return;
+    const rows = PageLog.flightsByStart(flights);
+    container.append(PageDom.element('h2', {}, 'Trends over the flights'));
+    const grid = PageDom.element('div', {class: 'grid'});
     container.append(grid);
     const charts = [];
-    const sync = {key: uPlot.sync('flights').key, zoom: pages.syncZoom(charts)};
+    const sync = {key: uPlot.sync('flights').key, zoom: PageCharts.syncZoom(charts)};
     const xs = rows.map((row) => row.x);
-    const sections = shown.map((trend) => {
-      const section = pages.element('section', {class: 'chart', 'data-chart': trend.key});
-      section.append(pages.element('h3', {}, trend.title + ' (' + trend.unit + ')'));
+    const sections = plan.map((trend) => {
+      const section = PageDom.element('section', {class: 'chart', 'data-chart': trend.key});
+      section.append(PageDom.element('h3', {}, trend.title + (trend.unit ? ' (' + trend.unit + ')' : '')));
       grid.append(section);
       return section;
     });
-    const widthOf = (section) => Math.floor(section.clientWidth);
-    shown.forEach((trend, i) => {
-      const ys = rows.map((row) => {
-        const value = row.flight[trend.key];
-        return value == null ? null : value * (trend.scale || 1);
-      });
-      charts.push(new uPlot(trendOptions(trend, rows, widthOf(sections[i]), sync), [xs, ys],
-          sections[i]));
+    const entries = plan.map((trend, i) => {
+      const plot = new uPlot(trendOptions(trend, rows, Math.floor(sections[i].clientWidth), sync),
+          [xs, trend.values], sections[i]);
+      charts.push(plot);
+      return {plot, section: sections[i], paperShare: 0.5};
     });
-    window.addEventListener('resize', () => {
-      charts.forEach((chart, i) => chart.setSize({width: widthOf(sections[i]), height: chart.height}));
-    });
+    PageCharts.fitCharts(entries);
   }
 
   factBlock();

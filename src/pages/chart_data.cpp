@@ -13,6 +13,20 @@
 namespace datmend {
 namespace {
 
+// The DIF of a row without any available cylinder.
+constexpr int16_t NO_CYLINDER_DIF = -32768;
+
+// A row's sources as the CSV reads them, with a DIF without any cylinder (printed as
+// -32768 in the CSV) marked NA: the page draws and shows it as a missing value.
+void read_chart_sources(const SampleRecord& sample, RowSources* row) {
+  read_row_sources(sample, row);
+  for (uint8_t engine = 0; engine < 2; ++engine) {
+    if (sample.dif[engine] == NO_CYLINDER_DIF) {
+      row->not_available |= uint64_t{1} << (DIF_SOURCE + engine);
+    }
+  }
+}
+
 bool is_na(uint64_t not_available, const RowField& field) {
   return ((not_available >> field.source) & 1) != 0;
 }
@@ -313,7 +327,7 @@ void add_chart_row(ChartData& chart, const SampleRecord& sample, bool repeats_pr
     return;
   }
   RowSources row;
-  read_row_sources(sample, &row);
+  read_chart_sources(sample, &row);
   const size_t count = chart.plan.count;
   if (chart.thinned) {
     int16_t fields[MAX_ROW_FIELDS];

@@ -1,5 +1,6 @@
 // The data rows of one flight as the chart page draws them: per column the values that the
-// CSV file prints, null for "NA", and the rows marked "S".
+// CSV file prints, null for "NA" and for a DIF without any cylinder (-32768 in the CSV), and
+// the rows marked "S".
 //
 // Every row is kept, compactly (a 16-bit value per field and the row's NA marks), up to
 // MAX_EXACT_ROWS rows, column by column, so that each column's text is made in one sweep. A longer

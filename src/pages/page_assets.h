@@ -8,7 +8,7 @@
 // The JSON lands inside <script type="application/json"> elements ("flight-data";
 // "file-data" and "flights-data"), so every "<" inside a JSON string must be written as
 // \u003c: a "</script" or "<!--" in an aircraft number would otherwise break the page. The
-// keys are listed at the top of pages/common.js. The pieces are UTF-8 with LF line ends and
+// keys are listed at the top of pages/dom.js. The pieces are UTF-8 with LF line ends and
 // are written as they are (binary, no CR LF translation).
 #ifndef DATMEND_PAGES_PAGE_ASSETS_H_
 #define DATMEND_PAGES_PAGE_ASSETS_H_

@@ -1,20 +1,30 @@
 // Opens the chart pages that datmend wrote in a real browser (Chromium, headless) and checks
 // what a reader sees: charts drawn, the legend at a row, lines hidden from the legend, times
-// independent of the computer's zone, the links of the flights page, nothing loaded from
-// anywhere and no error in the console.
+// independent of the computer's zone, the links of the flights page, the layout on a wide
+// screen, a narrow window and a phone, on paper (print style and a PDF), touch, nothing
+// loaded from anywhere and no error in the console. What a page should show is worked out
+// by the pages' own modules (pages/*.js), which node's tests check on their own.
 //
 //   DATMEND_PAGES_DIR=dir node --test tests/browser/pages.test.mjs
 //
 // The folder must hold the pages of a single-engine flight, of a twin flight and of a file's
-// flights. DATMEND_ARTIFACTS_DIR (default build/browser-artifacts) receives a screenshot of
-// every page; CHROMIUM (default /usr/bin/chromium) names the browser.
+// flights, and a folder odd/ with the pages of a data file whose name holds "#", "?" and "%".
+// DATMEND_ARTIFACTS_DIR (default build/browser-artifacts) receives screenshots and PDFs;
+// CHROMIUM (default /usr/bin/chromium) names the browser.
 import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import {createRequire} from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
 import {chromium} from 'playwright-core';
+
+const require = createRequire(import.meta.url);
+const PageClock = require('../../pages/clock.js');
+const PagePlan = require('../../pages/chart_plan.js');
+const PageLog = require('../../pages/log_table.js');
+const PageLinks = require('../../pages/links.js');
 
 const PAGES_DIR = process.env.DATMEND_PAGES_DIR;
 const ARTIFACTS_DIR = process.env.DATMEND_ARTIFACTS_DIR || path.resolve('build/browser-artifacts');
@@ -23,10 +33,14 @@ const BROWSER_FLAGS = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 const ZONES = ['UTC', 'Asia/Tokyo'];
 const VIEWPORT = {width: 1280, height: 900};
+const WIDTHS = [1400, 800, 400];
+// A4 at 96 px to the inch, less the pages' margins of 12 mm: the printable area.
+const MM = 96 / 25.4;
+const PAPER = {width: Math.floor((210 - 24) * MM), height: Math.floor((297 - 24) * MM)};
 
 if (!PAGES_DIR) throw new Error('set DATMEND_PAGES_DIR to the folder of the pages to test');
 
-// ---- What the pages should show, worked out from their data alone.
+// ---- The pages of the folder and their data.
 
 function readData(file, id) {
   const html = fs.readFileSync(file, 'utf8');
@@ -35,60 +49,12 @@ function readData(file, id) {
   return match ? JSON.parse(match[1]) : null;
 }
 
-const PER_ENGINE = /^([LR])(E[1-9]|C[1-9]|T1|T2|OIL|DIF|CLD|CDT|IAT|FF|USD)$/;
-const baseName = (column) => (PER_ENGINE.exec(column) || [])[2] || column;
-const engineOf = (column) => (PER_ENGINE.exec(column) || [])[1] || '';
-const isTwin = (data) => data.columns.some((c) => engineOf(c) !== '');
-
-const CHART_OF = {OIL: 'temps', T1: 'temps', T2: 'temps', CDT: 'temps', IAT: 'temps', OAT: 'temps',
-  FF: 'fuel', USD: 'fuel', RPM: 'engine', MAP: 'engine', HP: 'engine', BAT: 'bat', DIF: 'dif',
-  CLD: 'dif'};
-
-function chartOf(data, column) {
-  const base = baseName(column);
-  const cylinder = /^([EC])[1-9]$/.exec(base);
-  if (!cylinder) return CHART_OF[base];
-  const id = cylinder[1] === 'E' ? 'egt' : 'cht';
-  return isTwin(data) ? id + '-' + engineOf(column) : id;
-}
-
-function expectedCharts(data) {
-  if (data.time.length === 0) return [];
-  return [...new Set(data.columns.map((c) => chartOf(data, c)))].sort();
-}
-
-const pad2 = (n) => String(n).padStart(2, '0');
-function offsetSeconds(text) {
-  const [, sign, h, m] = /^([+-])(\d\d):(\d\d)$/.exec(text);
-  return (sign === '-' ? -1 : 1) * (Number(h) * 3600 + Number(m) * 60);
-}
-
-// The CSV's time of day of a row: the start's clock, moved by every change of the zone's
-// offset (daylight saving) that lies before the row.
-function expectedClock(data, row) {
-  const [h, m, s] = data.start.split(':').map(Number);
-  let shift = 0;
-  for (const change of data.offset_changes || []) {
-    if (data.time[row] >= change.at) {
-      shift = offsetSeconds(change.utc_offset) - offsetSeconds(data.utc_offset);
-    }
-  }
-  const t = (((h * 3600 + m * 60 + s + data.time[row] + shift) % 86400) + 86400) % 86400;
-  return `${pad2(Math.floor(t / 3600))}:${pad2(Math.floor(t / 60) % 60)}:${pad2(t % 60)}`;
-}
-
-// The legend shows the CSV's text: "NA" for a missing value and for a DIF without cylinders.
-function expectedValue(column, value) {
-  if (value === null || (baseName(column) === 'DIF' && value === -32768)) return 'NA';
-  return String(value);
-}
-
-function findPages() {
-  const names = fs.readdirSync(PAGES_DIR).filter((n) => /\.html?$/i.test(n)).sort();
+function findPages(dir) {
+  const names = fs.readdirSync(dir).filter((n) => /\.html?$/i.test(n)).sort();
   const charts = [];
   const lists = [];
   for (const name of names) {
-    const file = path.join(PAGES_DIR, name);
+    const file = path.join(dir, name);
     const flight = readData(file, 'flight-data');
     if (flight) charts.push({name, file, data: flight});
     const flights = readData(file, 'flights-data');
@@ -97,7 +63,16 @@ function findPages() {
   return {charts, lists};
 }
 
-const {charts: CHART_PAGES, lists: FLIGHTS_PAGES} = findPages();
+const {charts: CHART_PAGES, lists: FLIGHTS_PAGES} = findPages(PAGES_DIR);
+const isTwin = (data) => data.columns.some((c) => PagePlan.splitColumn(c).engine !== '');
+const planOf = (data) => (data.time.length ? PagePlan.chartPlan(data.columns, data.units).flat() : []);
+// The pages whose layout is checked at every width and on paper: a single-engine flight,
+// a twin flight and the flights page with the most flights.
+const LAYOUT_PAGES = [
+  CHART_PAGES.find((p) => !isTwin(p.data) && p.data.time.length > 1),
+  CHART_PAGES.find((p) => isTwin(p.data) && p.data.time.length > 1),
+  FLIGHTS_PAGES.slice().sort((a, b) => b.data.length - a.data.length)[0],
+].filter((p) => p);
 
 // ---- The browser: one per time zone, started with a fresh profile and no network.
 
@@ -146,19 +121,31 @@ after(async () => {
 });
 
 // Opens a page and returns it with the console errors it gave and the time it took to draw.
-async function open(file, zone = 'UTC') {
+// `touch`: the page is opened as on a touch screen.
+async function open(file, {zone = 'UTC', viewport = VIEWPORT, touch = false} = {}) {
   const browser = browsers[zone];
   const page = await browser.context.newPage();
   page.setDefaultTimeout(30000);
+  await page.setViewportSize(viewport);
+  let cdp = null;
+  if (touch) {
+    cdp = await browser.context.newCDPSession(page);
+    await cdp.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+  }
   const errors = [];
   page.on('console', (message) => {
     if (message.type() === 'error') errors.push(message.text());
   });
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(pathToFileURL(file).href, {waitUntil: 'load'});
-  const drawnMs = await page.evaluate(() => new Promise((resolve) =>
+  const drawnMs = await settle(page);
+  return {page, cdp, errors, drawnMs, blocked: browser.blocked};
+}
+
+// Waits for two frames: whatever a resize or a change of media redraws is drawn.
+function settle(page) {
+  return page.evaluate(() => new Promise((resolve) =>
     requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.now())))));
-  return {page, errors, drawnMs, blocked: browser.blocked};
 }
 
 function assertQuiet(opened, name) {
@@ -189,22 +176,33 @@ async function colourCounts(page, chartId) {
 }
 
 async function legend(page, chartId) {
-  return page.$$eval(`[data-chart="${chartId}"] .u-legend .u-series`, (rows) => rows.map((row) => ({
-    label: row.querySelector('th').textContent.trim(),
-    value: row.querySelector('.u-value').textContent.trim(),
-    off: row.classList.contains('u-off'),
-  })));
+  return page.$$eval(`[data-chart="${chartId}"] .u-legend .u-series`, (rows) => rows.map((row) => {
+    const marker = row.querySelector('.u-marker');
+    const style = marker ? getComputedStyle(marker) : null;
+    return {
+      label: row.querySelector('th').textContent.trim(),
+      value: row.querySelector('.u-value').textContent.trim(),
+      off: row.classList.contains('u-off'),
+      colour: style ? style.borderTopColor : '',
+      border: style ? style.borderTopStyle : '',
+    };
+  }));
 }
 
-// Moves the mouse over the first chart to the time of `row`.
-async function hoverRow(page, data, chartId, row) {
+// The point of a chart's plot at the time of `row`.
+async function rowPoint(page, data, chartId, row) {
   const plot = page.locator(`[data-chart="${chartId}"] .u-over`);
   await plot.scrollIntoViewIfNeeded();
   const box = await plot.boundingBox();
   const first = data.time[0];
   const last = data.time[data.time.length - 1];
   const fraction = last === first ? 0.5 : (data.time[row] - first) / (last - first);
-  await page.mouse.move(box.x + fraction * box.width, box.y + box.height / 2);
+  return {x: box.x + fraction * box.width, y: box.y + box.height / 2, box};
+}
+
+async function hoverRow(page, data, chartId, row) {
+  const {x, y} = await rowPoint(page, data, chartId, row);
+  await page.mouse.move(x, y);
 }
 
 function chosenRow(data) {
@@ -213,7 +211,10 @@ function chosenRow(data) {
   return withNa.length ? Math.min(...withNa) : Math.floor(rows * 0.37);
 }
 
-// The row whose time the legend shows, near the row the mouse was moved to: where a pixel
+const legendTime = (data, row) => PageClock.flightClock(data).legendText(
+    PageClock.secondsOfDay(data.start) + data.time[row]);
+
+// The row whose time the legend shows, near the row the pointer went to: where a pixel
 // holds more than one row the cursor takes the nearest of them.
 async function shownRow(page, data, chartId, row) {
   const clock = (await legend(page, chartId))[0].value;
@@ -221,17 +222,31 @@ async function shownRow(page, data, chartId, row) {
   const reach = Math.ceil(data.time.length / width) + 1;
   for (let step = 0; step <= reach; step++) {
     for (const candidate of [row - step, row + step]) {
-      if (candidate >= 0 && candidate < data.time.length &&
-          expectedClock(data, candidate) === clock) {
+      if (candidate >= 0 && candidate < data.time.length && legendTime(data, candidate) === clock) {
         return candidate;
       }
     }
   }
-  assert.fail(`cursor moved to row ${row} (${expectedClock(data, row)}), legend shows ${clock}`);
+  assert.fail(`cursor moved to row ${row} (${legendTime(data, row)}), legend shows ${clock}`);
 }
 
-function columnValue(data, row) {
-  return (column) => expectedValue(column, data.values[data.columns.indexOf(column)][row]);
+// What the legend shows for a series at a row: the CSV's number with its unit, or "NA".
+function legendValue(data, series, row) {
+  const value = data.values[series.index][row];
+  if (value == null) return 'NA';
+  return series.unit ? `${value} ${series.unit}` : String(value);
+}
+
+async function assertLegendsAt(page, data, plan, row) {
+  for (const chart of plan) {
+    const entries = await legend(page, chart.id);
+    assert.equal(entries[0].value, legendTime(data, row), `${chart.id}: time at row ${row}`);
+    assert.deepEqual(entries.slice(1).map((e) => e.label), chart.series.map((s) => s.label),
+        `${chart.id}: legend labels`);
+    chart.series.forEach((s, i) => {
+      assert.equal(entries[i + 1].value, legendValue(data, s, row), `${chart.id}: ${s.name} at row ${row}`);
+    });
+  }
 }
 
 // ---- The chart page of each flight.
@@ -246,42 +261,36 @@ for (const chartPage of CHART_PAGES) {
             `(${data.time.length} rows x ${data.columns.length} columns)`);
         await page.screenshot({path: path.join(ARTIFACTS_DIR, name + '.png'), fullPage: true});
 
+        const plan = planOf(data);
         const charts = await page.$$eval('[data-chart]', (s) => s.map((e) => e.dataset.chart));
-        assert.deepEqual(charts.slice().sort(), expectedCharts(data), 'the charts of the flight');
+        assert.deepEqual(charts, plan.map((c) => c.id), 'the charts of the flight');
+        const titles = await page.$$eval('[data-chart] h2', (h) => h.map((e) => e.textContent));
+        assert.deepEqual(titles, plan.map((c) => c.title), 'their titles');
+        // Every column is in a chart, once.
+        assert.deepEqual(plan.flatMap((c) => c.series.map((s) => s.name)).sort(),
+            data.columns.slice().sort(), 'every column drawn once');
 
-        // Every chart is drawn: each line that has a value shows in the canvas.
-        for (const chart of charts) {
-          const counts = await colourCounts(page, chart);
-          const columns = data.columns.filter((c) => chartOf(data, c) === chart);
-          assert.equal(counts.length, columns.length, `${chart}: one legend entry per column`);
-          columns.forEach((column, i) => {
-            const values = data.values[data.columns.indexOf(column)];
-            const drawable = values.filter((v) => v !== null && !(baseName(column) === 'DIF' &&
-                v === -32768)).length;
-            if (drawable > 1) assert.ok(counts[i] > 5, `${chart}: ${column} is drawn`);
+        // Every chart is drawn: each line that has a value shows in the canvas, in its colour.
+        for (const chart of plan) {
+          const counts = await colourCounts(page, chart.id);
+          assert.equal(counts.length, chart.series.length, `${chart.id}: one legend entry per line`);
+          chart.series.forEach((s, i) => {
+            const drawable = data.values[s.index].filter((v) => v !== null).length;
+            if (drawable > 1) assert.ok(counts[i] > 5, `${chart.id}: ${s.name} is drawn`);
           });
         }
+        const values = data.values.flat();
+        assert.ok(!values.includes(-32768), 'no -32768 in the data: a missing DIF is null');
 
         if (data.time.length > 1) {
-          // The cursor at a row shows that row's time and values in every legend.
-          const row = await (async (chosen) => {
-            await hoverRow(page, data, charts[0], chosen);
-            return shownRow(page, data, charts[0], chosen);
-          })(chosenRow(data));
-          const value = columnValue(data, row);
-          for (const chart of charts) {
-            const entries = await legend(page, chart);
-            assert.equal(entries[0].value, expectedClock(data, row), `${chart}: time at row ${row}`);
-            for (const entry of entries.slice(1)) {
-              const column = entry.label.split(' ')[0];
-              assert.ok(data.columns.includes(column), `${chart}: legend names ${column}`);
-              assert.equal(entry.value, value(column), `${chart}: ${column} at row ${row}`);
-            }
-          }
+          // The cursor at a row shows that row's time and values, with units, in every legend.
+          await hoverRow(page, data, plan[0].id, chosenRow(data));
+          const row = await shownRow(page, data, plan[0].id, chosenRow(data));
+          await assertLegendsAt(page, data, plan, row);
 
           // A click on a legend entry hides its line, and a second click shows it again.
           await page.mouse.move(0, 0);
-          const chart = charts[0];
+          const chart = plan[0].id;
           const before = await colourCounts(page, chart);
           const line = before.findIndex((count) => count > 20);
           const entry = page.locator(`[data-chart="${chart}"] .u-legend .u-series`).nth(line + 1);
@@ -301,13 +310,44 @@ for (const chartPage of CHART_PAGES) {
       });
 }
 
+// ---- The twin: each engine's lines told apart by colour and legend, dashes as the legend shows.
+
+for (const {name, file, data} of CHART_PAGES.filter((p) => isTwin(p.data) && p.data.time.length)) {
+  test(`chart page ${name}: the twin's engines told apart`, async () => {
+    const opened = await open(file);
+    const {page} = opened;
+    for (const chart of planOf(data)) {
+      const entries = (await legend(page, chart.id)).slice(1);
+      const colours = entries.map((e) => e.colour);
+      assert.equal(new Set(colours).size, colours.length, `${chart.id}: a colour per line`);
+      chart.series.forEach((s, i) => {
+        // A dashed marker exactly where the line is dashed: the right engine in shared charts.
+        assert.equal(entries[i].border, s.dash ? 'dashed' : 'solid', `${chart.id}: ${s.label}`);
+        if (!chart.side && s.engine) assert.match(entries[i].label, /^[LR] /, `${chart.id}: L or R`);
+      });
+    }
+    // Side by side on a wide screen, one above the other on a phone.
+    const boxes = async () => page.$$eval('[data-chart="egt-L"], [data-chart="egt-R"]',
+        (s) => s.map((e) => e.getBoundingClientRect().toJSON()));
+    const [wideL, wideR] = await boxes();
+    assert.equal(Math.round(wideL.top), Math.round(wideR.top), 'side by side at 1280 px');
+    await page.setViewportSize({width: 400, height: 900});
+    await settle(page);
+    const [narrowL, narrowR] = await boxes();
+    assert.ok(narrowR.top >= narrowL.bottom, 'the right engine below the left at 400 px');
+    assert.ok(narrowL.width > 350, `each chart the screen's width: ${narrowL.width} px`);
+    assertQuiet(opened, name);
+    await page.close();
+  });
+}
+
 // ---- Across a change of the zone's offset, the times read as the flight's CSV file shows them.
 
 // "HH:MM:SS" of the CSV file's data row `index` (after six header lines and the names).
 function csvClock(csvFile, index) {
   const line = fs.readFileSync(csvFile, 'latin1').split('\r\n')[7 + index];
   const [h, m, s] = JSON.parse(line.split(',')[0]).split(':').map(Number);
-  return `${pad2(h)}:${pad2(m)}:${pad2(s)}`;
+  return [h, m, s].map(PageClock.pad2).join(':');
 }
 
 for (const {name, file, data} of CHART_PAGES.filter((p) => p.data.offset_changes)) {
@@ -317,7 +357,7 @@ for (const {name, file, data} of CHART_PAGES.filter((p) => p.data.offset_changes
     const opened = await open(file);
     const {page} = opened;
     const chart = await page.$eval('[data-chart]', (e) => e.dataset.chart);
-    const change = data.time.findIndex((t) => t >= data.offset_changes[0].at);
+    const change = data.time.findIndex((time) => time >= data.offset_changes[0].at);
     assert.ok(change > 0, 'the change lies inside the flight');
     const rows = [Math.max(0, change - 5), Math.min(data.time.length - 1, change + 5)];
     const clocks = [];
@@ -344,39 +384,46 @@ for (const flightsPage of FLIGHTS_PAGES) {
     t.diagnostic(`${name}: drawn ${opened.drawnMs.toFixed(0)} ms after navigation`);
     await page.screenshot({path: path.join(ARTIFACTS_DIR, name + '.png'), fullPage: true});
 
+    // Friendly headings, the CSV's names in their tooltips.
+    const columns = PageLog.tableColumns(data);
+    const heads = await page.$$eval('table.log th', (ths) => ths.map((th) => ({
+      key: th.dataset.key, text: th.textContent, title: th.title})));
+    assert.deepEqual(heads, columns.map((c) => ({key: c.key, text: c.heading, title: c.title})));
+    assert.ok(heads.some((h) => h.text === 'Duration'), 'Duration');
+    assert.ok(heads.some((h) => h.text === 'Peak EGT (°F)'), 'Peak EGT (°F)');
+
     // The flight number of every flight links to its chart page, which exists.
     const links = await page.$$eval('table.log tbody a', (as) => as.map((a) => ({
       text: a.textContent, href: a.getAttribute('href')})));
-    assert.deepEqual(links, data.map((f) => ({text: String(f.flight), href: f.page})));
+    assert.deepEqual(links, data.map((f) => ({text: String(f.flight), href: PageLinks.pageHref(f.page)})));
     for (const flight of data) {
       const target = path.join(path.dirname(file), flight.page);
       assert.ok(fs.existsSync(target), `${flight.page} exists`);
       assert.equal(readData(target, 'flight-data').flight, flight.flight, `${flight.page}`);
     }
 
-    // A click on a column's header sorts the table by it, a second click the other way.
+    // A click on a column's heading sorts the table by it, a second click the other way.
     const key = 'EGT_max';
+    const heading = columns.find((c) => c.key === key).heading;
     const flightOrder = () => page.$$eval('table.log tbody a', (as) => as.map((a) => a.textContent));
-    const sorted = (direction) => data.slice().sort((a, b) => {
-      if (a[key] == null || b[key] == null) return (a[key] == null) - (b[key] == null);
-      return (a[key] - b[key]) * direction;
-    }).map((f) => String(f.flight));
-    await page.getByRole('button', {name: key, exact: true}).click();
-    assert.deepEqual(await flightOrder(), sorted(1), 'sorted by EGT_max, ascending');
-    await page.getByRole('button', {name: key, exact: true}).click();
-    assert.deepEqual(await flightOrder(), sorted(-1), 'sorted by EGT_max, descending');
+    const sorted = (direction) => PageLog.sortFlights(data, key, direction).map((f) => String(f.flight));
+    await page.getByRole('button', {name: heading, exact: true}).click();
+    assert.deepEqual(await flightOrder(), sorted(1), `sorted by ${heading}, ascending`);
+    await page.getByRole('button', {name: heading, exact: true}).click();
+    assert.deepEqual(await flightOrder(), sorted(-1), `sorted by ${heading}, descending`);
 
-    // A trend chart for every figure that some flight has, each drawn.
-    const trends = ['EGT_max', 'CHT_max', 'OIL_max', 'DIF_max', 'fuel_used', 'duration_s']
-        .filter((k) => data.some((f) => f[k] != null));
+    // A trend chart for every figure that some flight has, each drawn, named by the table.
+    const trends = PageLog.trendPlan(data);
     const charts = await page.$$eval('[data-chart]', (s) => s.map((e) => e.dataset.chart));
-    assert.deepEqual(charts.slice().sort(), trends.slice().sort(), 'the trend charts');
-    for (const chart of charts) {
-      const [count] = await colourCounts(page, chart);
-      assert.ok(count > 5, `${chart} is drawn`);
+    assert.deepEqual(charts, trends.map((trend) => trend.key), 'the trend charts');
+    for (const trend of trends) {
+      const [count] = await colourCounts(page, trend.key);
+      assert.ok(count > 5, `${trend.key} is drawn`);
+      const [, entry] = await legend(page, trend.key);
+      assert.equal(entry.label, trend.title, `${trend.key}: legend label`);
     }
 
-    // Following a link opens the flight's chart page (the first row: highest EGT_max).
+    // Following a link opens the flight's chart page (the first row: highest EGT).
     if (data.length > 0) {
       const flight = data.find((f) => String(f.flight) === sorted(-1)[0]);
       await Promise.all([
@@ -391,13 +438,217 @@ for (const flightsPage of FLIGHTS_PAGES) {
   });
 }
 
+// ---- Layout: a wide screen, a narrow window, a phone.
+
+// Elements that stick out of the viewport, other than those inside a box that scrolls.
+function overflowing(page) {
+  return page.evaluate(() => {
+    const width = document.documentElement.clientWidth;
+    const out = [];
+    for (const node of document.body.querySelectorAll('*')) {
+      if (node.closest('.scroll') && !node.classList.contains('scroll')) continue;
+      const box = node.getBoundingClientRect();
+      if (box.width > 0 && (box.right > width + 0.5 || box.left < -0.5)) {
+        out.push(`${node.tagName.toLowerCase()}.${node.className} ${box.left}-${box.right}`);
+      }
+    }
+    return {width, scrollWidth: document.documentElement.scrollWidth, out: out.slice(0, 5)};
+  });
+}
+
+for (const {name, file} of LAYOUT_PAGES) {
+  test(`layout of ${name} at ${WIDTHS.join(', ')} px`, async () => {
+    const opened = await open(file);
+    const {page} = opened;
+    for (const width of WIDTHS) {
+      await page.setViewportSize({width, height: 900});
+      await settle(page);
+      const {scrollWidth, out} = await overflowing(page);
+      assert.deepEqual(out, [], `${name} at ${width} px: elements wider than the screen`);
+      assert.equal(scrollWidth, width, `${name} at ${width} px: the page scrolls sideways`);
+      // Every chart fills its section, within the screen.
+      const charts = await page.$$eval('[data-chart]', (s) => s.map((e) => ({
+        section: e.clientWidth, plot: e.querySelector('.u-wrap').getBoundingClientRect().width})));
+      for (const chart of charts) {
+        assert.ok(Math.abs(chart.plot - chart.section) <= 1, `${name} at ${width} px: chart width`);
+      }
+      await page.screenshot({path: path.join(ARTIFACTS_DIR, `${name}.${width}px.png`), fullPage: true});
+    }
+    assertQuiet(opened, name);
+    await page.close();
+  });
+}
+
+// ---- Paper: the print style on a page of A4's printable width, and a PDF.
+
+for (const {name, file, data} of LAYOUT_PAGES) {
+  test(`print of ${name}`, async (t) => {
+    const opened = await open(file);
+    const {page} = opened;
+    // Printed from a wide window: the charts are redrawn at the paper's width first.
+    const widths = () => page.$$eval('.u-wrap', (u) => u.map((e) => e.getBoundingClientRect().width));
+    const onScreen = await widths();
+    await page.evaluate(() => {
+      window.printedWidths = [];
+      window.addEventListener('beforeprint', () => {
+        window.printedWidths = [...document.querySelectorAll('.u-wrap')]
+            .map((u) => u.getBoundingClientRect().width);
+      });
+    });
+    const pdf = await page.pdf({format: 'A4'});
+    fs.writeFileSync(path.join(ARTIFACTS_DIR, `${name}.pdf`), pdf);
+    const printed = await page.evaluate(() => window.printedWidths);
+    assert.equal(printed.length, onScreen.length, 'every chart redrawn before printing');
+    for (const width of printed) assert.ok(width <= PAPER.width, `a chart of ${width} px on paper`);
+    if (data.time) assert.ok(onScreen.some((w) => w > PAPER.width), 'wider than the paper on screen');
+    await settle(page);
+    assert.deepEqual(await widths(), onScreen, 'and back at the window\'s width after it');
+    t.diagnostic(`${name}: a PDF of ${pdf.length} bytes`);
+
+    // The print style at the paper's size.
+    await page.setViewportSize(PAPER);
+    await page.emulateMedia({media: 'print'});
+    await settle(page);
+    const layout = await page.evaluate(() => ({
+      charts: [...document.querySelectorAll('[data-chart]')].map((section) => ({
+        id: section.dataset.chart,
+        title: section.querySelector('h2, h3').getBoundingClientRect().toJSON(),
+        plot: section.querySelector('.u-wrap').getBoundingClientRect().toJSON(),
+        axes: [...section.querySelectorAll('.u-axis')].map((a) => a.getBoundingClientRect().right),
+      })),
+      header: document.querySelector('header').getBoundingClientRect().toJSON(),
+      cells: [...document.querySelectorAll('table.log tr:first-child > *, table.log th')]
+          .map((c) => ({text: c.textContent, right: c.getBoundingClientRect().right,
+            visible: getComputedStyle(c).display !== 'none'})),
+      headings: [...document.querySelectorAll('table.log th')].map((th) => th.dataset.key),
+      breakInside: [...document.querySelectorAll('.chart')].map((c) => getComputedStyle(c).breakInside),
+    }));
+    for (const chart of layout.charts) {
+      assert.ok(chart.plot.right <= PAPER.width, `${chart.id}: chart within the paper`);
+      for (const right of chart.axes) assert.ok(right <= PAPER.width, `${chart.id}: axis within the paper`);
+      assert.ok(chart.plot.top >= chart.title.bottom - 1 && chart.plot.top - chart.title.bottom < 20,
+          `${chart.id}: the title right above its chart`);
+    }
+    assert.ok(layout.breakInside.every((b) => b === 'avoid'), 'no chart parted from its title');
+    assert.ok(layout.header.bottom < PAPER.height, 'the title block on the first page');
+    if (!data.time) {
+      assert.deepEqual(layout.headings, PageLog.tableColumns(data).map((c) => c.key),
+          'every column of the table printed');
+      for (const cell of layout.cells) {
+        assert.ok(cell.visible && cell.right <= PAPER.width, `column ${cell.text} on the paper`);
+      }
+    }
+    await page.screenshot({path: path.join(ARTIFACTS_DIR, `${name}.print.png`), fullPage: true});
+    await page.emulateMedia({media: 'screen'});
+    assertQuiet(opened, name);
+    await page.close();
+  });
+}
+
+// ---- Touch: a tap shows the values, a sideways drag zooms, a double tap zooms out.
+
+const CHART_FOR_TOUCH = LAYOUT_PAGES.find((p) => p.data.time && p.data.time.length > 20);
+
+test(`touch on ${CHART_FOR_TOUCH.name}`, async () => {
+  const {data, file, name} = CHART_FOR_TOUCH;
+  const opened = await open(file, {viewport: {width: 400, height: 800}, touch: true});
+  const {page, cdp} = opened;
+  const plan = planOf(data);
+  const help = await page.textContent('#help');
+  assert.match(help, /^Tap a chart to read its values; drag sideways across it or spread two fingers/);
+
+  const chart = plan[0].id;
+  const row = Math.floor(data.time.length / 2);
+  const {x, y: tapY} = await rowPoint(page, data, chart, row);
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {type,
+    touchPoints: points.map(([px, py]) => ({x: px, y: py}))});
+  await touch('touchStart', [[x, tapY]]);
+  await touch('touchEnd', []);
+  const shown = await shownRow(page, data, chart, row);
+  await assertLegendsAt(page, data, plan, shown);
+
+  // Where a tap at the left edge of a chart's plot lands: the start of its view, as a part of
+  // the flight's rows.
+  const viewStart = async (id) => {
+    const plot = await page.locator(`[data-chart="${id}"] .u-over`);
+    await plot.scrollIntoViewIfNeeded();
+    const edge = await plot.boundingBox();
+    await page.waitForTimeout(400);  // not the second tap of a double tap
+    await touch('touchStart', [[edge.x + 1, edge.y + edge.height / 2]]);
+    await touch('touchEnd', []);
+    const time = (await legend(page, id))[0].value;
+    return data.time.findIndex((_, r) => legendTime(data, r) === time) / (data.time.length - 1);
+  };
+  assert.ok(await viewStart(chart) < 0.02, 'the whole flight in view');
+  const {box, y} = await rowPoint(page, data, chart, row);
+  await page.waitForTimeout(400);
+
+  // A drag across the middle half of the plot zooms every chart to that part.
+  const left = box.x + box.width * 0.25;
+  const right = box.x + box.width * 0.75;
+  await touch('touchStart', [[left, y]]);
+  for (let i = 1; i <= 8; i++) await touch('touchMove', [[left + ((right - left) * i) / 8, y]]);
+  await touch('touchEnd', []);
+  await settle(page);
+  const zoomed = await viewStart(chart);
+  assert.ok(zoomed > 0.2 && zoomed < 0.3, `zoomed in: the view starts ${zoomed} into the flight`);
+  const last = await viewStart(plan[plan.length - 1].id);
+  assert.ok(Math.abs(last - zoomed) < 0.01, `every chart zoomed alike: ${last}, ${zoomed}`);
+
+  // Two taps in a row: the whole flight again.
+  const again = await rowPoint(page, data, chart, row);
+  await page.waitForTimeout(400);
+  for (let i = 0; i < 2; i++) {
+    await touch('touchStart', [[again.x, again.y]]);
+    await touch('touchEnd', []);
+  }
+  await settle(page);
+  assert.ok(await viewStart(chart) < 0.02, 'zoomed out by a double tap');
+
+  // Two fingers spread apart around the middle: the view narrows around it.
+  const middle = await rowPoint(page, data, chart, row);
+  const spread = (d) => [[middle.x - d, middle.y], [middle.x + d, middle.y]];
+  await touch('touchStart', spread(20));
+  for (const d of [40, 60, 80]) await touch('touchMove', spread(d));
+  await touch('touchEnd', []);
+  await settle(page);
+  const pinched = await viewStart(chart);
+  assert.ok(pinched > 0.25 && pinched < 0.5, `two fingers zoomed in: from ${pinched}`);
+  await page.screenshot({path: path.join(ARTIFACTS_DIR, `${name}.touch.png`)});
+  assertQuiet(opened, name);
+  await page.close();
+});
+
+// ---- Links from file names with "#", "?" and "%".
+
+test('links of a data file named with "#", "?" and "%"', async () => {
+  const dir = path.join(PAGES_DIR, 'odd');
+  const {charts, lists} = findPages(dir);
+  assert.ok(charts.length > 0 && lists.length === 1, 'the pages of odd/');
+  assert.match(lists[0].name, /[#?%]/);
+  const opened = await open(charts[0].file);
+  const {page} = opened;
+  await Promise.all([
+    page.waitForURL((url) => decodeURIComponent(url.pathname).endsWith('/' + lists[0].name)),
+    page.getByRole('link', {name: 'All flights of this file'}).click(),
+  ]);
+  const file = await page.$eval('#file-data', (e) => JSON.parse(e.textContent).file);
+  assert.match(lists[0].name, new RegExp('^' + file.replace(/\.DAT$/i, '').replace(/[?%#]/g, '\\$&')));
+  await Promise.all([
+    page.waitForURL((url) => url.pathname.endsWith('/' + charts[0].name)),
+    page.getByRole('link', {name: String(charts[0].data.flight), exact: true}).click(),
+  ]);
+  assertQuiet(opened, 'odd/');
+  await page.close();
+});
+
 // ---- Time zones: every page reads the same, to the pixel, under TZ=UTC and TZ=Asia/Tokyo.
 
 test('pages read the same under TZ=UTC and TZ=Asia/Tokyo', async () => {
   const shots = {};
   for (const {name, file, data} of [...CHART_PAGES, ...FLIGHTS_PAGES]) {
     for (const zone of ZONES) {
-      const opened = await open(file, zone);
+      const opened = await open(file, {zone});
       const {page} = opened;
       const image = await page.screenshot({fullPage: true});
       let clock = '';
@@ -405,7 +656,7 @@ test('pages read the same under TZ=UTC and TZ=Asia/Tokyo', async () => {
         const first = await page.$eval('[data-chart]', (e) => e.dataset.chart);
         const row = chosenRow(data);
         await hoverRow(page, data, first, row);
-        clock = expectedClock(data, await shownRow(page, data, first, row));
+        clock = legendTime(data, await shownRow(page, data, first, row));
       }
       const text = await page.locator('header').innerText();
       shots[zone] = {text, clock, image};
@@ -428,4 +679,5 @@ test('the folder holds a single-engine, a twin and a flights page', () => {
   assert.ok(CHART_PAGES.some((p) => !isTwin(p.data)), 'a single-engine flight page');
   assert.ok(CHART_PAGES.some((p) => isTwin(p.data)), 'a twin flight page');
   assert.ok(FLIGHTS_PAGES.length > 0, 'a page of a file\'s flights');
+  assert.equal(LAYOUT_PAGES.length, 3, 'a page of each kind for the layout');
 });

@@ -5,8 +5,9 @@
 #   run_pages.sh DATMEND MAKE_PAGE_SAMPLES SOURCE_DIR SCRATCH ARTIFACTS
 #
 # The scratch folder gets copies of the samples in examples/ converted with "-p -l", a
-# flight of 1,800 rows x 30 columns (its drawing time is printed), and flight 103 of the
-# single-engine sample under a made-up zone whose daylight time begins during the flight.
+# flight of 1,800 rows x 30 columns (its drawing time is printed), flight 103 of the
+# single-engine sample under a made-up zone whose daylight time begins during the flight,
+# and in odd/ the single-engine sample under a name that holds "#", "?" and "%".
 # Exit status 77 (skipped) when node or chromium is missing, unless CI is set.
 set -eu
 datmend=$1 make_samples=$2 source_dir=$3 scratch=$4 artifacts=$5
@@ -33,6 +34,9 @@ TZ=UTC0 "$datmend" -p -l single.DAT twin.DAT long.DAT
 # at 16:12 and its rows jump from 16:19:54 to 17:20:00.
 TZ='AAA0BBB-1,J133/16:20,J300' "$datmend" -s -p -f103 zone.DAT
 grep -q '"offset_changes"' F00103.HTML || { echo "F00103.HTML: no offset change"; exit 1; }
+mkdir odd
+cp "$source_dir"/examples/single.DAT 'odd/a#1?%.DAT'
+(cd odd && TZ=UTC0 "$datmend" -p 'a#1?%.DAT')
 
 cd "$source_dir"
 DATMEND_PAGES_DIR=$scratch DATMEND_ARTIFACTS_DIR=$artifacts node --test tests/browser/

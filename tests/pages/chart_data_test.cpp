@@ -48,7 +48,7 @@ TEST(ChartData, RowsAsTheCsvPrintsThem) {
   add_chart_row(chart, sample);
   set_na(sample, 0, true);
   sample.values[5] = -15;
-  sample.dif[0] = -32768;  // no cylinder available: printed as it is
+  sample.dif[0] = -32768;  // no cylinder available: a missing value, never the number
   sample.values[MARK_SLOT] = 2;
   add_chart_row(chart, sample);
   set_na(sample, 0, false);
@@ -57,7 +57,7 @@ TEST(ChartData, RowsAsTheCsvPrintsThem) {
   sample.values[MARK_SLOT] = 0;
   add_chart_row(chart, sample);
   EXPECT_EQ(chart_json(chart),
-            "\"time\":[0,6,12],\"values\":[[1320,null,7],[14.2,-1.5,12],[41,-32768,-32768],"
+            "\"time\":[0,6,12],\"values\":[[1320,null,7],[14.2,-1.5,12],[41,null,null],"
             "[null,null,null]],\"marks\":[1]");
   const std::string rest = chart_json(chart).substr(15);
   EXPECT_EQ(chart_json(chart, 2, 512), "\"time\":[2,514,1026]" + rest);
@@ -161,8 +161,9 @@ Points expected_points(const std::vector<Row>& rows, uint64_t step_rows, uint16_
         const Row& row = rows[i];
         values.push_back(column == 0   ? row.e1
                          : column == 1 ? std::optional<int16_t>(row.tenths)
-                         : column == 2 ? std::optional<int16_t>(row.dif)
-                                       : std::nullopt);
+                         : column == 2
+                             ? (row.dif == -32768 ? std::nullopt : std::optional<int16_t>(row.dif))
+                             : std::nullopt);
       }
       const bool tenths = column == 1;
       std::vector<std::string>& out = points.values[column];

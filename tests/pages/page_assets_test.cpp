@@ -43,11 +43,11 @@ TEST(PageAssets, PagesAreWholeAndSelfContained) {
   };
   const Case cases[] = {
       {"flight page", std::string(FLIGHT_PAGE_HEAD) + "{}" + std::string(FLIGHT_PAGE_TAIL),
-       "pages.readJson('flight-data')"},
+       "PageDom.readJson('flight-data')"},
       {"flights page",
        std::string(FLIGHTS_PAGE_HEAD) + "{}" + std::string(FLIGHTS_PAGE_MIDDLE) + "[]" +
            std::string(FLIGHTS_PAGE_TAIL),
-       "pages.readJson('flights-data')"},
+       "PageDom.readJson('flights-data')"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.page.substr(0, 15), "<!DOCTYPE html>") << c.name;
