@@ -13,6 +13,8 @@ struct Options {
   uint16_t only_flight = 0;  // "-f#": 0 converts every flight, else only this number
   bool pages = false;        // "-p": also write the chart pages
   bool flight_log = false;   // "-l": also write the file's flight log
+  bool history = false;      // "-a": gather the flights into their aircraft's history
+  bool keep_going = false;   // "-k": a damaged data file does not end the run
 };
 
 }  // namespace datmend

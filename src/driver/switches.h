@@ -10,7 +10,7 @@
 
 namespace datmend {
 
-// The usage text, 24 lines, each ending with "\n".
+// The usage text, every line ending with "\n".
 extern const char USAGE_TEXT[];
 
 // "datmend " and the program's version, ending with "\n".

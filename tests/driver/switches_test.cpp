@@ -16,6 +16,8 @@ struct SwitchCase {
   uint16_t only_flight;
   bool pages = false;
   bool flight_log = false;
+  bool history = false;
+  bool keep_going = false;
 };
 
 // Each switch applied to clear Options.
@@ -79,6 +81,12 @@ const SwitchCase kApplied[] = {
     {"-lp", false, false, 0, false, true},
     {"-pl", false, false, 0, true, false},
     {"/lib/a.dat", false, false, 0, false, true},
+    // "-a" gathers the aircraft's history, "-k" keeps going past a damaged file.
+    {"-a", false, false, 0, false, false, true, false},
+    {"/A", false, false, 0, false, false, true, false},
+    {"-ak", false, false, 0, false, false, true, false},
+    {"-k", false, false, 0, false, false, false, true},
+    {"/K", false, false, 0, false, false, false, true},
 };
 
 TEST(ApplySwitch, SetsOptions) {
@@ -90,6 +98,8 @@ TEST(ApplySwitch, SetsOptions) {
     EXPECT_EQ(options.only_flight, c.only_flight) << c.arg;
     EXPECT_EQ(options.pages, c.pages) << c.arg;
     EXPECT_EQ(options.flight_log, c.flight_log) << c.arg;
+    EXPECT_EQ(options.history, c.history) << c.arg;
+    EXPECT_EQ(options.keep_going, c.keep_going) << c.arg;
   }
 }
 
