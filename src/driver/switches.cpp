@@ -92,6 +92,8 @@ SwitchAction apply_switch(std::string_view arg, Options& options) {
       options.no_suffix = true;
       return SwitchAction::kApplied;
     case 'p':
+      // The build sets DATMEND_PAGES to 0 when it leaves the pages out.
+      if (!DATMEND_PAGES) fatal_error("Chart pages are not part of this build.");
       options.pages = true;
       return SwitchAction::kApplied;
     case 'l':

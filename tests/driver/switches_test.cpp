@@ -81,8 +81,17 @@ const SwitchCase kApplied[] = {
     {"/lib/a.dat", false, false, 0, false, true},
 };
 
+std::string error_of(const char* arg) {
+  Options options;
+  return testing::fatal_message([&] { apply_switch(arg, options); }).value_or("(no error)");
+}
+
 TEST(ApplySwitch, SetsOptions) {
   for (const SwitchCase& c : kApplied) {
+    if (c.pages && !DATMEND_PAGES) {
+      EXPECT_EQ(error_of(c.arg), "Chart pages are not part of this build.") << c.arg;
+      continue;
+    }
     Options options;
     EXPECT_EQ(apply_switch(c.arg, options), SwitchAction::kApplied) << c.arg;
     EXPECT_EQ(options.rewrite, c.rewrite) << c.arg;
@@ -118,11 +127,6 @@ TEST(ApplySwitch, UsageLeavesOptionsAlone) {
     EXPECT_FALSE(options.no_suffix) << arg;
     EXPECT_EQ(options.only_flight, 4) << arg;
   }
-}
-
-std::string error_of(const char* arg) {
-  Options options;
-  return testing::fatal_message([&] { apply_switch(arg, options); }).value_or("(no error)");
 }
 
 TEST(ApplySwitch, Errors) {
