@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "base/fatal_error.h"
-#include "base/path_pieces.h"
+#include "base/output_directory.h"
 #include "columns/column_names.h"
 #include "csv/row_format.h"
 #include "platform/platform.h"
@@ -45,8 +45,7 @@ void write_column_names(CsvOutput& csv, uint16_t model, uint32_t flags) {
 }  // namespace
 
 void begin_file(CsvOutput& csv, const FileState& state, const Options& options) {
-  const PathPieces input = split_path(state.input_path);
-  csv.directory = join_path(input.drive, input.directory, "", "");
+  csv.directory = output_directory(state.input_path, options.output_folder);
   csv.no_suffix = options.no_suffix;
   plan_data_row(csv.row_plan, state.config.model, state.config.feature_flags);
   csv.row_memo.length = 0;  // remembered fields follow the plan

@@ -46,7 +46,7 @@ struct CsvOutput {
   std::optional<int64_t> fixed_now;
 
   // The data file being converted, set by begin_file.
-  std::string directory;  // the input's drive and directory, joined
+  std::string directory;  // where the CSV files go (output_directory.h)
   bool no_suffix = false;
   RowPlan row_plan;
   // The current flight, set by write_csv_header.
@@ -57,8 +57,8 @@ struct CsvOutput {
 
 // The steps of the conversion loop.
 
-// A data file's conversion begins: its CSV files go beside it, and its data rows follow
-// the model and the "$C" feature flags.
+// A data file's conversion begins: its CSV files go beside it or into the "-o" folder,
+// and its data rows follow the model and the "$C" feature flags.
 void begin_file(CsvOutput& csv, const FileState& state, const Options& options);
 
 // open_csv_file and write_csv_header.

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "base/fatal_error.h"
 #include "convert/convert_flights.h"
 #include "driver/data_file.h"
 #include "driver/file_list.h"
 #include "driver/switches.h"
 #include "header/header_reader.h"
 #include "legacy/legacy_rewrite.h"
+#include "platform/platform.h"
 
 namespace datmend {
 namespace {
@@ -21,10 +23,14 @@ void process_path(RunState& run, const std::string& path) {
   reset_file_state(run.file);
   std::fwrite(path.data(), 1, path.size(), stdout);
   std::fputc('\n', stdout);
+  const std::string& folder = run.options.output_folder;
+  if (!folder.empty() && !platform::is_directory(folder)) {
+    fatal_error("Unable to find folder %s", folder.c_str());
+  }
   load_data_file(run.file, path);
   parse_header_records(run.file);
   if (run.options.rewrite) {
-    rewrite_legacy_file(run.file);
+    rewrite_legacy_file(run.file, run.options);
   } else {
     convert_flights(run.file, run.options, run.outputs);
   }

@@ -23,6 +23,7 @@ const char USAGE_TEXT[] =
     "\n"
     "  -s      Suppress CSV file name suffixing (i.e. no Fnnnnn-MEND.CSV naming)\n"
     "  -f#     Display only flight #'s data (# is numeric value)\n"
+    "  -o<dir> Write every output file into the folder <dir>, not beside its input\n"
     "  -p      Also write a chart of every flight (Fnnnnn-MEND.HTML) and a page of\n"
     "          the file's flights (name-FLIGHTS.HTML) to open in a web browser.\n"
     "  -l      Also write a log with a row for each flight (name-FLIGHTS.CSV)\n"
@@ -84,6 +85,12 @@ SwitchAction apply_switch(std::string_view arg, Options& options) {
         fatal_error("-f argument must have the flight# follow without space separating it.");
       }
       options.only_flight = read_flight_number(arg.substr(2));
+      return SwitchAction::kApplied;
+    case 'o':
+      if (arg.size() == 2) {
+        fatal_error("-o argument must have the folder follow without space separating it.");
+      }
+      options.output_folder = arg.substr(2);
       return SwitchAction::kApplied;
     case 'r':
       options.rewrite = true;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/output_directory.h"
 #include "base/path_pieces.h"
 #include "log/log_line.h"
 
@@ -20,16 +21,15 @@ void send(LogOutput& log, FileStep step, std::string_view text = {}) {
 
 }  // namespace
 
-std::string flight_log_path(std::string_view input_path) {
-  const PathPieces input = split_path(input_path);
-  return join_path(input.drive, input.directory, input.name + "-FLIGHTS", ".CSV");
+std::string flight_log_path(std::string_view input_path, std::string_view output_folder) {
+  return output_directory(input_path, output_folder) + split_path(input_path).name + "-FLIGHTS.CSV";
 }
 
 void prepare_log(LogOutput& log, const FileState& state, const Options& options) {
   log.gathering = options.flight_log || options.pages;
   log.writing = options.flight_log;
   if (!log.gathering) return;
-  log.path = flight_log_path(state.input_path);
+  log.path = flight_log_path(state.input_path, options.output_folder);
   const PathPieces input = split_path(state.input_path);
   log.input_name = input.name + input.extension;
   log.aircraft = state.aircraft_number;

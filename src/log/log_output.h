@@ -47,9 +47,9 @@ struct LogOutput {
   FlightFigures figures;
 };
 
-// "logs/R260511.JPI" gives "logs/R260511-FLIGHTS.CSV": the input's drive, directory and
-// name pieces, "-FLIGHTS" and ".CSV".
-std::string flight_log_path(std::string_view input_path);
+// "logs/R260511.JPI" gives "logs/R260511-FLIGHTS.CSV": the output directory (beside the
+// input, or the "-o" folder), the input's name piece, "-FLIGHTS" and ".CSV".
+std::string flight_log_path(std::string_view input_path, std::string_view output_folder);
 
 // With "-l" or "-p", sets up the log of the loaded file for the lines of its flights,
 // without a file operation: what a thread that converts flights for the log needs.

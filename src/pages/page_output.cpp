@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "base/output_directory.h"
 #include "base/path_pieces.h"
 #include "columns/column_names.h"
 #include "pages/flights_page.h"
@@ -55,9 +56,9 @@ std::string flight_page_name(uint16_t flight_number, bool no_suffix) {
   return name;
 }
 
-std::string flights_page_path(std::string_view input_path) {
-  const PathPieces input = split_path(input_path);
-  return join_path(input.drive, input.directory, input.name + "-FLIGHTS", ".HTML");
+std::string flights_page_path(std::string_view input_path, std::string_view output_folder) {
+  return output_directory(input_path, output_folder) + split_path(input_path).name +
+         "-FLIGHTS.HTML";
 }
 
 void begin_file(PageOutput& pages, const FileState& state, const Options& options) {
@@ -65,9 +66,9 @@ void begin_file(PageOutput& pages, const FileState& state, const Options& option
   pages.file_open = pages.active;
   if (!pages.active) return;
   const PathPieces input = split_path(state.input_path);
-  pages.directory = join_path(input.drive, input.directory, "", "");
+  pages.directory = output_directory(state.input_path, options.output_folder);
   pages.no_suffix = options.no_suffix;
-  pages.flights_page_path = flights_page_path(state.input_path);
+  pages.flights_page_path = flights_page_path(state.input_path, options.output_folder);
   pages.flights_page_name = input.name + "-FLIGHTS.HTML";
   pages.input_name = input.name + input.extension;
   pages.aircraft = state.aircraft_number;

@@ -1,5 +1,6 @@
 // The chart pages of "-p": a page per converted flight, "F%05d%s.HTML" beside its CSV file,
-// and a page of the data file's flights, "<name>-FLIGHTS.HTML" beside the data file.
+// and a page of the data file's flights, "<name>-FLIGHTS.HTML" beside the data file (both in
+// the "-o" folder when one is given).
 //
 // A flight's page is opened under a temporary name when the flight begins; its rows are
 // kept in a ChartData (bounded, thinned beyond MAX_EXACT_ROWS rows) and the page is
@@ -58,7 +59,7 @@ struct PageOutput {
 
   // The data file, from begin_file to end_file.
   bool file_open = false;
-  std::string directory;  // the input's drive and directory
+  std::string directory;  // where the pages go (output_directory.h)
   bool no_suffix = false;
   std::string flights_page_path;
   std::string flights_page_name;  // the same without the directory, for links
@@ -89,8 +90,8 @@ struct PageOutput {
 // The file name of a flight's page: "F00012-MEND.HTML", or "F00012.HTML" with "-s".
 std::string flight_page_name(uint16_t flight_number, bool no_suffix);
 
-// "logs/R260511.JPI" gives "logs/R260511-FLIGHTS.HTML".
-std::string flights_page_path(std::string_view input_path);
+// "logs/R260511.JPI" gives "logs/R260511-FLIGHTS.HTML", in the "-o" folder when one is given.
+std::string flights_page_path(std::string_view input_path, std::string_view output_folder);
 
 void begin_file(PageOutput& pages, const FileState& state, const Options& options);
 

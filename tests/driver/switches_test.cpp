@@ -129,6 +129,34 @@ TEST(ApplySwitch, UsageLeavesOptionsAlone) {
   }
 }
 
+TEST(ApplySwitch, OutputFolderAsTyped) {
+  struct Case {
+    const char* arg;
+    const char* folder;
+  };
+  const Case cases[] = {
+      {"-oout", "out"},
+      {"-O../out", "../out"},
+      {"/oD:\\flights\\", "D:\\flights\\"},
+      {"-o/media/out", "/media/out"},
+      {"-o a b", " a b"},
+      {"-oo", "o"},
+  };
+  for (const Case& c : cases) {
+    Options options;
+    EXPECT_EQ(apply_switch(c.arg, options), SwitchAction::kApplied) << c.arg;
+    EXPECT_EQ(options.output_folder, c.folder) << c.arg;
+    EXPECT_FALSE(options.rewrite || options.no_suffix || options.pages || options.flight_log);
+  }
+  // A later folder replaces the earlier one.
+  Options options;
+  apply_switch("-oA", options);
+  apply_switch("-s", options);
+  apply_switch("-oB", options);
+  EXPECT_EQ(options.output_folder, "B");
+  EXPECT_TRUE(options.no_suffix);
+}
+
 TEST(ApplySwitch, Errors) {
   const char* const kFlightMessage =
       "-f argument must have the flight# follow without space separating it.";
@@ -140,6 +168,8 @@ TEST(ApplySwitch, Errors) {
       {"-f", kFlightMessage},
       {"-F", kFlightMessage},
       {"/f", kFlightMessage},
+      {"-o", "-o argument must have the folder follow without space separating it."},
+      {"/O", "-o argument must have the folder follow without space separating it."},
       {"-x", "Unknown switch -x\n"},
       {"-X", "Unknown switch -X\n"},
       {"-", "Unknown switch -\n"},

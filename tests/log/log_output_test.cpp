@@ -70,7 +70,7 @@ TEST(FlightLogPath, BesideTheInput) {
       {"a.b.c", "a.b-FLIGHTS.CSV"},
       {".dat", "-FLIGHTS.CSV"},
   };
-  for (const Case& c : cases) EXPECT_EQ(flight_log_path(c.input), c.log) << c.input;
+  for (const Case& c : cases) EXPECT_EQ(flight_log_path(c.input, ""), c.log) << c.input;
 }
 
 TEST_F(LogOutputTest, EachLineIsOnDiskWhenItsFlightEnds) {
