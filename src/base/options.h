@@ -4,6 +4,7 @@
 #define DATMEND_BASE_OPTIONS_H_
 
 #include <cstdint>
+#include <string>
 
 namespace datmend {
 
@@ -15,6 +16,8 @@ struct Options {
   bool flight_log = false;   // "-l": also write the file's flight log
   bool history = false;      // "-a": gather the flights into their aircraft's history
   bool keep_going = false;   // "-k": a damaged data file does not end the run
+  // "-o<folder>": where every output file goes, as typed; empty: beside its input.
+  std::string output_folder;
 };
 
 }  // namespace datmend

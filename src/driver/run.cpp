@@ -14,6 +14,7 @@
 #include "driver/switches.h"
 #include "header/header_reader.h"
 #include "legacy/legacy_rewrite.h"
+#include "platform/platform.h"
 
 namespace datmend {
 namespace {
@@ -24,7 +25,7 @@ void convert_path(RunState& run, const std::string& path) {
   load_data_file(run.file, path);
   parse_header_records(run.file);
   if (run.options.rewrite) {
-    rewrite_legacy_file(run.file);
+    rewrite_legacy_file(run.file, run.options);
   } else {
     convert_flights(run.conversion, run.file, run.options);
   }
@@ -34,6 +35,10 @@ void process_path(RunState& run, const std::string& path) {
   reset_file_state(run.file);
   std::fwrite(path.data(), 1, path.size(), stdout);
   std::fputc('\n', stdout);
+  const std::string& folder = run.options.output_folder;
+  if (!folder.empty() && !platform::is_directory(folder)) {
+    fatal_error("Unable to find folder %s", folder.c_str());
+  }
   ++run.files;
   try {
     convert_path(run, path);

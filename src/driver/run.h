@@ -20,6 +20,8 @@ struct RunState {
 // Takes the arguments after argv[0] strictly from left to right: a switch changes
 // run.options for the later arguments; any other argument is a pattern whose paths are
 // each reset, printed ("%s\n"), loaded, read and then converted or, with "-r", rewritten.
+// With "-o", a folder that does not exist ends the run after the path is printed, before
+// the file is loaded ("Unable to find folder %s").
 // Prints the usage text for no argument, "-?" or "--help", the version for "--version".
 // With "-k", an error of a data file's input is reported and the run goes on with the next
 // path; at the end "%d of %d files failed\n" counts them and the status is 1. Returns the

@@ -23,6 +23,7 @@ const char USAGE_TEXT[] =
     "\n"
     "  -s      Suppress CSV file name suffixing (i.e. no Fnnnnn-MEND.CSV naming)\n"
     "  -f#     Display only flight #'s data (# is numeric value)\n"
+    "  -o<dir> Write every output file into the folder <dir>, not beside its input\n"
     "  -p      Also write a chart of every flight (Fnnnnn-MEND.HTML) and a page of\n"
     "          the file's flights (name-FLIGHTS.HTML) to open in a web browser.\n"
     "  -l      Also write a log with a row for each flight (name-FLIGHTS.CSV)\n"
@@ -89,6 +90,12 @@ SwitchAction apply_switch(std::string_view arg, Options& options) {
       }
       options.only_flight = read_flight_number(arg.substr(2));
       return SwitchAction::kApplied;
+    case 'o':
+      if (arg.size() == 2) {
+        fatal_error("-o argument must have the folder follow without space separating it.");
+      }
+      options.output_folder = arg.substr(2);
+      return SwitchAction::kApplied;
     case 'r':
       options.rewrite = true;
       return SwitchAction::kApplied;
@@ -96,6 +103,8 @@ SwitchAction apply_switch(std::string_view arg, Options& options) {
       options.no_suffix = true;
       return SwitchAction::kApplied;
     case 'p':
+      // The build sets DATMEND_PAGES to 0 when it leaves the pages out.
+      if (!DATMEND_PAGES) fatal_error("Chart pages are not part of this build.");
       options.pages = true;
       return SwitchAction::kApplied;
     case 'l':

@@ -28,6 +28,9 @@ std::string error_text(int error_number);
 int find_matching_entries(const std::string& directory, const std::string& pattern,
                           std::vector<std::string>* names);
 
+// True when `path` names an existing directory (following links).
+bool is_directory(const std::string& path);
+
 // An open file that is closed when it goes out of scope.
 class File {
  public:

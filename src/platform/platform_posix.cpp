@@ -78,6 +78,11 @@ bool list_directory(const std::string& directory, std::vector<std::string>* name
   return true;
 }
 
+bool is_directory(const std::string& path) {
+  struct stat info;
+  return stat(native_path(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 int open_for_reading(const std::string& path, File* file) {
   // Without O_NONBLOCK a FIFO that a pattern happens to match would block the run until
   // some other program opened it for writing.

@@ -120,6 +120,11 @@ bool list_directory(const std::string& directory, std::vector<std::string>* name
   return true;
 }
 
+bool is_directory(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 int open_for_reading(const std::string& path, File* file) {
   // _open shares the file with other programs for reading and writing.
   const int fd = _open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);

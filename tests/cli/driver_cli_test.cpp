@@ -36,6 +36,7 @@ const char kUsage[] =
     "\n"
     "  -s      Suppress CSV file name suffixing (i.e. no Fnnnnn-MEND.CSV naming)\n"
     "  -f#     Display only flight #'s data (# is numeric value)\n"
+    "  -o<dir> Write every output file into the folder <dir>, not beside its input\n"
     "  -p      Also write a chart of every flight (Fnnnnn-MEND.HTML) and a page of\n"
     "          the file's flights (name-FLIGHTS.HTML) to open in a web browser.\n"
     "  -l      Also write a log with a row for each flight (name-FLIGHTS.CSV)\n"

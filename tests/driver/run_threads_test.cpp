@@ -16,6 +16,7 @@
 #include "driver/run.h"
 #include "support/captured_stdout.h"
 #include "support/data_builder.h"
+#include "support/pages_build.h"
 #include "support/temp_dir.h"
 #include "support/time_zones.h"
 
@@ -151,6 +152,7 @@ class RunThreadsTest : public ::testing::Test {
 };
 
 TEST_F(RunThreadsTest, CompleteRunsAreTheSame) {
+  DATMEND_SKIP_WITHOUT_PAGES();
   DataFileSpec twin = mixed_flights();
   twin.model = TWIN_MODEL;
   twin.firmware_version = "200";
@@ -176,6 +178,7 @@ TEST_F(RunThreadsTest, CompleteRunsAreTheSame) {
 }
 
 TEST_F(RunThreadsTest, ThirdFlightFails) {
+  DATMEND_SKIP_WITHOUT_PAGES();
   DataFileSpec input = mixed_flights();
   // Far into the long third flight: rows before the damage fill several blocks.
   input.flights[2].records = flight_of(3, 600).records;
@@ -203,6 +206,7 @@ TEST_F(RunThreadsTest, ThirdFlightFails) {
 }
 
 TEST_F(RunThreadsTest, FailuresAtEveryStepAreTheSame) {
+  DATMEND_SKIP_WITHOUT_PAGES();
   auto with = [](auto change) {
     DataFileSpec input = mixed_flights();
     change(input);
@@ -230,6 +234,7 @@ TEST_F(RunThreadsTest, FailuresAtEveryStepAreTheSame) {
 }
 
 TEST_F(RunThreadsTest, SecondFlightsFileCannotBeCreated) {
+  DATMEND_SKIP_WITHOUT_PAGES();
   ThreadCase c = one_file("directory in the way", mixed_flights(), {"-l", "-p", "IN.DAT"});
   c.directories = {"F00002-MEND.CSV"};
   const RunOutcome outcome = expect_same_on_two_threads(c);
@@ -242,6 +247,7 @@ TEST_F(RunThreadsTest, SecondFlightsFileCannotBeCreated) {
 }
 
 TEST_F(RunThreadsTest, OtherFilesInTheWayAreTheSame) {
+  DATMEND_SKIP_WITHOUT_PAGES();
   struct Case {
     const char* in_the_way;
     const char* message_start;

@@ -89,8 +89,17 @@ const SwitchCase kApplied[] = {
     {"/K", false, false, 0, false, false, false, true},
 };
 
+std::string error_of(const char* arg) {
+  Options options;
+  return testing::fatal_message([&] { apply_switch(arg, options); }).value_or("(no error)");
+}
+
 TEST(ApplySwitch, SetsOptions) {
   for (const SwitchCase& c : kApplied) {
+    if (c.pages && !DATMEND_PAGES) {
+      EXPECT_EQ(error_of(c.arg), "Chart pages are not part of this build.") << c.arg;
+      continue;
+    }
     Options options;
     EXPECT_EQ(apply_switch(c.arg, options), SwitchAction::kApplied) << c.arg;
     EXPECT_EQ(options.rewrite, c.rewrite) << c.arg;
@@ -130,9 +139,32 @@ TEST(ApplySwitch, UsageLeavesOptionsAlone) {
   }
 }
 
-std::string error_of(const char* arg) {
+TEST(ApplySwitch, OutputFolderAsTyped) {
+  struct Case {
+    const char* arg;
+    const char* folder;
+  };
+  const Case cases[] = {
+      {"-oout", "out"},
+      {"-O../out", "../out"},
+      {"/oD:\\flights\\", "D:\\flights\\"},
+      {"-o/media/out", "/media/out"},
+      {"-o a b", " a b"},
+      {"-oo", "o"},
+  };
+  for (const Case& c : cases) {
+    Options options;
+    EXPECT_EQ(apply_switch(c.arg, options), SwitchAction::kApplied) << c.arg;
+    EXPECT_EQ(options.output_folder, c.folder) << c.arg;
+    EXPECT_FALSE(options.rewrite || options.no_suffix || options.pages || options.flight_log);
+  }
+  // A later folder replaces the earlier one.
   Options options;
-  return testing::fatal_message([&] { apply_switch(arg, options); }).value_or("(no error)");
+  apply_switch("-oA", options);
+  apply_switch("-s", options);
+  apply_switch("-oB", options);
+  EXPECT_EQ(options.output_folder, "B");
+  EXPECT_TRUE(options.no_suffix);
 }
 
 TEST(ApplySwitch, Errors) {
@@ -146,6 +178,8 @@ TEST(ApplySwitch, Errors) {
       {"-f", kFlightMessage},
       {"-F", kFlightMessage},
       {"/f", kFlightMessage},
+      {"-o", "-o argument must have the folder follow without space separating it."},
+      {"/O", "-o argument must have the folder follow without space separating it."},
       {"-x", "Unknown switch -x\n"},
       {"-X", "Unknown switch -X\n"},
       {"-", "Unknown switch -\n"},
