@@ -40,11 +40,12 @@ void prepare_log(LogOutput& log, const FileState& state, const Options& options)
 void begin_file(LogOutput& log, const FileState& state, const Options& options) {
   prepare_log(log, state, options);
   if (!log.writing) return;
-  // Lines are written unbuffered: each is on disk as soon as it is complete.
+  // Lines are written unbuffered: each is on disk as soon as it is complete, whole or not
+  // at all.
   log.writing = false;
   send(log, FileStep::kCreate, log.path);
   log.writing = true;
-  send(log, FileStep::kWrite, LOG_COLUMN_NAMES);
+  send(log, FileStep::kWriteWhole, LOG_COLUMN_NAMES);
 }
 
 void begin_flight(LogOutput& log, const FlightHeader& header, int64_t start) {
@@ -67,7 +68,7 @@ void end_flight(LogOutput& log, int64_t last_row_time) {
   flight.fahrenheit = (log.header.unit_flags & FAHRENHEIT_FLAG) != 0;
   log.line.clear();
   append_log_line(log.line, flight, log.plan, log.figures);
-  if (log.writing) send(log, FileStep::kWrite, log.line);
+  if (log.writing) send(log, FileStep::kWriteWhole, log.line);
 }
 
 void end_file(LogOutput& log) {

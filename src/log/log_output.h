@@ -2,7 +2,8 @@
 // its column-name line and one line per converted flight (log_line.h). The file is created
 // when the conversion of its data file begins, and each flight's line is written out when
 // that flight is complete, so a run that ends with an error leaves the lines of the flights
-// completed before it and nothing of the failed one.
+// completed before it and nothing of the failed one. A line that a write fails to put out
+// whole is taken back: the log never ends in a part of a line.
 //
 // The steps of the conversion loop: begin_file; for every converted flight begin_flight,
 // write_row for every data row, end_flight; end_file. Without "-l" begin_file opens nothing

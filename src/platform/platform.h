@@ -57,6 +57,9 @@ int open_for_reading(const std::string& path, File* file);
 // translation), with ordinary read-write permissions.
 int create_for_writing(const std::string& path, File* file);
 
+// Cuts an open file back to its first `size` bytes; writing goes on at the new end.
+int truncate_file(const File& file, uint64_t size);
+
 // The size of an open file in bytes.
 int file_size(const File& file, uint64_t* size);
 

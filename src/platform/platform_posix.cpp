@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <mutex>
 
 #include <utility>
@@ -98,6 +99,13 @@ int create_for_writing(const std::string& path, File* file) {
   if (fd < 0) return errno;
   *file = File(fd);
   return 0;
+}
+
+int truncate_file(const File& file, uint64_t size) {
+  const int fd = static_cast<int>(file.handle());
+  if (size > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) return EINVAL;
+  if (ftruncate(fd, static_cast<off_t>(size)) != 0) return errno;
+  return lseek(fd, static_cast<off_t>(size), SEEK_SET) < 0 ? errno : 0;
 }
 
 int file_size(const File& file, uint64_t* size) {

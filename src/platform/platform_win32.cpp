@@ -95,6 +95,34 @@ const ZoneRules& local_zone() {
   return zone;
 }
 
+// The C runtime's error number for a system error code.
+int error_number(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return ENOENT;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return EMFILE;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_PARAMETER:
+      return EINVAL;
+    default:
+      return EIO;
+  }
+}
+
 }  // namespace
 
 void ignore_broken_pipe() {}
@@ -136,6 +164,19 @@ int create_for_writing(const std::string& path, File* file) {
                        _S_IREAD | _S_IWRITE);
   if (fd < 0) return errno;
   *file = File(fd);
+  return 0;
+}
+
+int truncate_file(const File& file, uint64_t size) {
+  if (size > static_cast<uint64_t>(LLONG_MAX)) return EINVAL;
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor(file)));
+  if (handle == INVALID_HANDLE_VALUE) return EBADF;
+  LARGE_INTEGER end;
+  end.QuadPart = static_cast<LONGLONG>(size);
+  // Writing goes on from the handle's position, which is left at the new end.
+  if (!SetFilePointerEx(handle, end, nullptr, FILE_BEGIN) || !SetEndOfFile(handle)) {
+    return error_number(GetLastError());
+  }
   return 0;
 }
 
@@ -181,17 +222,7 @@ int seek_to(const File& file, uint64_t offset) {
 int rename_file(const std::string& from, const std::string& to) {
   // The C runtime's rename refuses an existing target; the system call replaces it.
   if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return 0;
-  switch (GetLastError()) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-      return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return EACCES;
-    default:
-      return EIO;
-  }
+  return error_number(GetLastError());
 }
 
 int remove_file(const std::string& path) { return _unlink(path.c_str()) == 0 ? 0 : errno; }

@@ -32,6 +32,18 @@ int write(FileWriter& writer, const FileOp& op) {
   return platform::write_bytes(file, bytes, count);
 }
 
+// A file of lines keeps whole lines only: a write that fails part-way is taken back.
+void write_whole(FileWriter& writer, const FileOp& op) {
+  const uint64_t before = writer.ends[op.file];
+  if (const int error = write(writer, op); error != 0) {
+    // The write's own error is the one to report; a file that cannot be cut back has
+    // nothing to add to it.
+    platform::truncate_file(writer.files[op.file], before);
+    writer.ends[op.file] = before;
+    write_failed(error);
+  }
+}
+
 void patch(FileWriter& writer, const FileOp& op) {
   const platform::File& file = writer.files[op.file];
   if (!file.is_open() || platform::seek_to(file, op.position) != 0) return;
@@ -87,6 +99,9 @@ void apply_step(FileWriter& writer, const FileOp& op) {
       return;
     case FileStep::kWriteKept:
       write(writer, op);
+      return;
+    case FileStep::kWriteWhole:
+      write_whole(writer, op);
       return;
     case FileStep::kPatch:
       patch(writer, op);

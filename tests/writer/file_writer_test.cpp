@@ -1,0 +1,66 @@
+// The writer's steps where the system fails them: a write that is cut short.
+#ifndef _WIN32
+
+#include "writer/file_writer.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/fatal_message.h"
+#include "support/temp_dir.h"
+
+namespace datmend {
+namespace {
+
+FileOp op_of(FileStep step, uint8_t slot, std::string text = {}) {
+  FileOp op;
+  op.step = step;
+  op.file = slot;
+  op.text = std::move(text);
+  return op;
+}
+
+// The file-size limit of this process, lowered for a test and restored after it.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    saved_action_ = signal(SIGXFSZ, SIG_IGN);
+    const rlimit lowered{bytes, saved_.rlim_max};
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, saved_action_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t saved_action_ = SIG_DFL;
+};
+
+TEST(FileWriter, WholeWriteFailingPartWayIsTakenBack) {
+  testing::TempDir dir;
+  FileWriter writer;
+  apply_file_op(writer, op_of(FileStep::kCreate, 1, dir.file("log")));
+  FileSizeLimit limit(100);
+  const std::string line(40, 'x');
+  apply_file_op(writer, op_of(FileStep::kWriteWhole, 1, line + "\r\n"));
+  apply_file_op(writer, op_of(FileStep::kWriteWhole, 1, line + "\r\n"));
+  // The third line would end at byte 126: 16 bytes of it fit, and are taken back.
+  EXPECT_EQ(testing::fatal_message(
+                [&] { apply_file_op(writer, op_of(FileStep::kWriteWhole, 1, line + "\r\n")); }),
+            "Error writing output file.\nFile too large");
+  EXPECT_EQ(dir.read("log"), line + "\r\n" + line + "\r\n");
+  finish_after_error(writer);
+}
+
+}  // namespace
+}  // namespace datmend
+
+#endif  // _WIN32
