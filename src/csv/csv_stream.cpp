@@ -25,6 +25,17 @@ void hand_on(CsvStream& stream, FileStep step) {
   send_op(*stream.lane, std::move(op));
 }
 
+// Hands on the rest of the buffer and closes the file. The stream is closed first: should a
+// step fail, the run's end finds nothing more to do.
+void end_stream(CsvStream& stream, FileStep write_step, FileStep close_step) {
+  if (!stream.active) return;
+  stream.active = false;
+  hand_on(stream, write_step);
+  if (!stream.discard) send_op(*stream.lane, file_op(stream, close_step));
+  stream.discard = false;
+  stream.written_out = 0;
+}
+
 }  // namespace
 
 void stream_open(CsvStream& stream, const std::string& path, bool discard) {
@@ -79,13 +90,10 @@ void stream_hold(CsvStream& stream) {
   send_op(*stream.lane, std::move(op));
 }
 
-void stream_close(CsvStream& stream) {
-  if (!stream.active) return;
-  stream.active = false;
-  hand_on(stream, FileStep::kWriteKept);
-  if (!stream.discard) send_op(*stream.lane, file_op(stream, FileStep::kClose));
-  stream.discard = false;
-  stream.written_out = 0;
+void stream_finish(CsvStream& stream) {
+  end_stream(stream, FileStep::kWrite, FileStep::kCloseChecked);
 }
+
+void stream_close(CsvStream& stream) { end_stream(stream, FileStep::kWriteKept, FileStep::kClose); }
 
 }  // namespace datmend

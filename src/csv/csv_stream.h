@@ -65,9 +65,14 @@ void stream_overwrite(CsvStream& stream, uint64_t position, std::string_view byt
 // holds them whichever step fails (see kHold).
 void stream_hold(CsvStream& stream);
 
-// Hands on what is buffered and closes the file, reporting nothing: this is also the last
-// step of a flight that ends with an error, whose bytes are written as far as the system
-// takes them.
+// The file is complete: hands on what is buffered and closes the file. A failed write, or
+// one that the system reports only at the close, ends the run with "Error writing output
+// file.\n%s".
+void stream_finish(CsvStream& stream);
+
+// Hands on what is buffered and closes the file, reporting nothing: this is the last step
+// of a flight that ends with an error, whose bytes are written as far as the system takes
+// them.
 void stream_close(CsvStream& stream);
 
 }  // namespace datmend

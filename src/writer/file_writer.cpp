@@ -46,9 +46,12 @@ void write_whole(FileWriter& writer, const FileOp& op) {
 
 void patch(FileWriter& writer, const FileOp& op) {
   const platform::File& file = writer.files[op.file];
-  if (!file.is_open() || platform::seek_to(file, op.position) != 0) return;
-  const int error = platform::write_bytes(file, op.text.data(), op.text.size());
-  platform::seek_to(file, writer.ends[op.file]);
+  if (!file.is_open()) return;
+  int error = platform::seek_to(file, op.position);
+  if (error == 0) error = platform::write_bytes(file, op.text.data(), op.text.size());
+  // Appending goes on at the end, whatever became of the patch.
+  const int back = platform::seek_to(file, writer.ends[op.file]);
+  if (error == 0) error = back;
   if (error != 0) write_failed(error);
 }
 

@@ -1,6 +1,8 @@
 // A disk that fills up during a run, end to end: the write that fails may cut a CSV file or
-// the flight log anywhere. The log must hold whole lines of completed flights only. The
-// file-size limit cuts files at a chosen byte.
+// the flight log anywhere. The log must hold whole lines of completed flights only, and a
+// CSV file that was cut must not claim its flight's duration: it keeps " 0.00", so a reader
+// can tell it from a complete one. The file-size limit cuts files at a chosen byte; a small
+// tmpfs, where the test may mount one, fills up as a real disk does.
 #ifndef _WIN32
 
 #include <gtest/gtest.h>
@@ -15,7 +17,9 @@
 
 #include "support/cli_runner.h"
 #include "support/data_builder.h"
+#include "support/small_disk.h"
 #include "support/temp_dir.h"
+#include "writer/file_op.h"
 
 namespace datmend {
 namespace {
@@ -188,6 +192,87 @@ TEST(FullDiskCli, LogKeepsWholeLinesAtEveryCut) {
     EXPECT_FALSE(outcome.csv_cut) << label;
     EXPECT_EQ(dir.read_bytes("IN.DAT"), input);
   }
+}
+
+// A short flight's CSV file goes out in one write at the flight's end; the duration is
+// patched in only once every row is on disk. Cut before, inside and after the duration
+// line, one byte short of the end, and in a long flight's file, which goes out in blocks:
+// at the end of its first block, inside its last and one byte short of its end.
+TEST(FullDiskCli, CutCsvFileKeepsTheDurationPlaceholder) {
+  const Bytes input = testdata::build_bytes(flights(2, 2, 200));
+  const GoodFiles good = good_files(input, 2);
+  const std::string& first = good.csv[0];
+  const size_t duration = first.find("\"Duration ");
+  ASSERT_NE(duration, std::string::npos);
+  const size_t duration_end = first.find("\r\n", duration) + 2;
+  ASSERT_GT(good.csv[1].size(), BLOCK_BYTES + first.size());
+  struct Case {
+    const char* label;
+    size_t limit;
+    size_t complete;  // CSV files complete before the cut
+  };
+  const Case cases[] = {
+      {"before the duration line", duration - 10, 0},
+      {"inside the duration", duration + 12, 0},
+      {"after the duration line", duration_end + 5, 0},
+      {"one byte short", first.size() - 1, 0},
+      {"the long flight's first block", BLOCK_BYTES, 1},
+      {"inside the long flight's last block", BLOCK_BYTES + 1000, 1},
+      {"one byte short of the long flight", good.csv[1].size() - 1, 1},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("IN.DAT", input);
+    CliOptions options = in_dir(dir.path());
+    options.file_size_limit = c.limit;
+    const CliResult result = testing::run_datmend({"IN.DAT"}, options);
+    EXPECT_EQ(result.exit_status, 1) << c.label;
+    EXPECT_EQ(result.output, "IN.DAT\nError writing output file.\nFile too large") << c.label;
+    const Outcome outcome = check_outputs(dir.path(), good, c.label);
+    EXPECT_EQ(outcome.complete_csv, c.complete) << c.label;
+    EXPECT_TRUE(outcome.csv_cut) << c.label;
+    const std::string cut = dir.read(csv_name(static_cast<int>(c.complete + 1)));
+    EXPECT_EQ(cut.size(), c.limit) << c.label;
+  }
+}
+
+// A tmpfs of every size from a page to enough for the whole run: the disk fills up in the
+// middle of whatever is being written. Some size must cut the log's line of a flight whose
+// CSV file is complete, and some must cut a CSV file part-way.
+TEST(FullDiskCli, SmallTmpfsOfEverySize) {
+  constexpr size_t COUNT = 40;
+  const Bytes input = testdata::build_bytes(flights(COUNT, 20, 60));
+  const GoodFiles good = good_files(input, COUNT);
+  size_t pages_needed = (input.size() + good.log.size()) / testing::page_bytes() + 2;
+  for (const std::string& csv : good.csv) pages_needed += csv.size() / testing::page_bytes() + 1;
+
+  bool line_lost = false;
+  bool csv_cut = false;
+  for (size_t pages = 1; pages <= pages_needed; ++pages) {
+    const std::string label = std::to_string(pages) + " pages";
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("disk"));
+    testing::SmallDisk disk(dir.file("disk"), pages);
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs may be mounted here";
+    try {
+      dir.write("disk/IN.DAT", input);
+    } catch (const std::exception&) {
+      continue;  // the input alone fills the disk
+    }
+    const CliResult result = testing::run_datmend({"-l", "IN.DAT"}, in_dir(dir.file("disk")));
+    if (result.exit_status == 0) {
+      EXPECT_EQ(dir.read("disk/IN-FLIGHTS.CSV"), good.log);
+      break;
+    }
+    EXPECT_EQ(result.exit_status, 1) << label;
+    EXPECT_EQ(result.output, "IN.DAT\nError writing output file.\nNo space left on device")
+        << label;
+    const Outcome outcome = check_outputs(dir.file("disk"), good, label);
+    if (outcome.logged < outcome.complete_csv && outcome.logged > 0) line_lost = true;
+    if (outcome.csv_cut) csv_cut = true;
+  }
+  EXPECT_TRUE(line_lost) << "no size made the log's line the write that failed";
+  EXPECT_TRUE(csv_cut) << "no size cut a CSV file part-way";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The writer's steps where the system fails them: a write that is cut short.
+// The writer's steps where the system fails them: a write that is cut short, a patch that
+// cannot reposition.
 #ifndef _WIN32
 
 #include "writer/file_writer.h"
@@ -58,6 +59,19 @@ TEST(FileWriter, WholeWriteFailingPartWayIsTakenBack) {
             "Error writing output file.\nFile too large");
   EXPECT_EQ(dir.read("log"), line + "\r\n" + line + "\r\n");
   finish_after_error(writer);
+}
+
+TEST(FileWriter, PatchThatCannotRepositionIsFatal) {
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  FileWriter writer;
+  writer.files[0] = platform::File(pipe_ends[1]);
+  apply_file_op(writer, op_of(FileStep::kWrite, 0, "\"Duration  0.00Hours\""));
+  FileOp patch = op_of(FileStep::kPatch, 0, "\"Duration  1.50");
+  EXPECT_EQ(testing::fatal_message([&] { apply_file_op(writer, patch); }),
+            "Error writing output file.\nIllegal seek");
+  finish_after_error(writer);
+  close(pipe_ends[0]);
 }
 
 }  // namespace
