@@ -54,7 +54,9 @@ class File {
 int open_for_reading(const std::string& path, File* file);
 
 // Creates a file, or empties an existing one, for writing raw bytes (no line-end
-// translation), with ordinary read-write permissions.
+// translation), with ordinary read-write permissions. The file must be one that can be
+// repositioned, as a file on disk or a device: a FIFO fails at once, never waiting for a
+// reader ("No such device or address" without one, "Illegal seek" with one).
 int create_for_writing(const std::string& path, File* file);
 
 // Cuts an open file back to its first `size` bytes; writing goes on at the new end.

@@ -95,9 +95,18 @@ int open_for_reading(const std::string& path, File* file) {
 }
 
 int create_for_writing(const std::string& path, File* file) {
-  const int fd = ::open(native_path(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Without O_NONBLOCK a FIFO under the name would block the run until some other program
+  // opened it for reading; with it, the open fails at once when none has.
+  const int fd = ::open(native_path(path).c_str(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return errno;
-  *file = File(fd);
+  File opened(fd);
+  // A FIFO that a reader holds open takes writes, but the duration patch of a CSV file
+  // needs a file that can be repositioned: it is refused now, before anything is written.
+  if (lseek(fd, 0, SEEK_CUR) < 0) return errno;
+  const int status = fcntl(fd, F_GETFL);
+  if (status == -1 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) return errno;
+  *file = std::move(opened);
   return 0;
 }
 

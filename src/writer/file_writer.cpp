@@ -75,11 +75,15 @@ void create_temporary(FileWriter& writer, const FileOp& op) {
 }
 
 void commit(FileWriter& writer, uint8_t slot) {
-  int error = writer.files[slot].close();
-  if (error == 0) error = platform::rename_file(writer.temporaries[slot], writer.targets[slot]);
-  if (error != 0) {
+  if (const int error = writer.files[slot].close(); error != 0) {
     discard(writer, slot);
     write_failed(error);
+  }
+  const std::string& target = writer.targets[slot];
+  if (const int error = platform::rename_file(writer.temporaries[slot], target); error != 0) {
+    discard(writer, slot);
+    fatal_error("Unable to replace output file %s:\n%s", target.c_str(),
+                platform::error_text(error).c_str());
   }
   writer.temporaries[slot].clear();
 }

@@ -25,6 +25,8 @@ struct CliOptions {
   // POSIX only. Runs the program as the unprivileged user "nobody" (uid and gid 65534),
   // for whom permission bits count; needs a runner that is root (see can_run_unprivileged).
   bool unprivileged = false;
+  // POSIX only. A run that takes longer has hung: it is killed and the test fails.
+  int time_limit_seconds = 300;
 };
 
 // True when run_datmend can honour CliOptions::unprivileged.

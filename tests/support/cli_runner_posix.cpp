@@ -26,9 +26,6 @@ extern char** environ;
 namespace datmend::testing {
 namespace {
 
-// A run that takes longer than this has hung.
-constexpr auto kTimeLimit = std::chrono::seconds(300);
-
 // The user and group "nobody".
 constexpr uid_t kUnprivilegedId = 65534;
 
@@ -152,7 +149,8 @@ CliResult run_datmend(const std::vector<std::string>& args, const CliOptions& op
   bool out_open = true;
   bool err_open = true;
   bool timed_out = false;
-  const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(options.time_limit_seconds);
   while (out_open || err_open) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());

@@ -1,5 +1,5 @@
 // The writer's steps where the system fails them: a write that is cut short, a patch that
-// cannot reposition.
+// cannot reposition, a rename that is refused.
 #ifndef _WIN32
 
 #include "writer/file_writer.h"
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/fatal_message.h"
@@ -72,6 +73,20 @@ TEST(FileWriter, PatchThatCannotRepositionIsFatal) {
             "Error writing output file.\nIllegal seek");
   finish_after_error(writer);
   close(pipe_ends[0]);
+}
+
+TEST(FileWriter, CommitRefusedByTheTargetNamesIt) {
+  testing::TempDir dir;
+  std::filesystem::create_directory(dir.file("page.html"));
+  FileWriter writer;
+  FileOp create = op_of(FileStep::kCreateTemporary, 2, dir.file("page.html.tmp"));
+  create.target = dir.file("page.html");
+  apply_file_op(writer, create);
+  apply_file_op(writer, op_of(FileStep::kWrite, 2, "<html>"));
+  EXPECT_EQ(testing::fatal_message([&] { apply_file_op(writer, op_of(FileStep::kCommit, 2)); }),
+            "Unable to replace output file " + dir.file("page.html") + ":\nIs a directory");
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"page.html"});
+  EXPECT_TRUE(writer.temporaries[2].empty());
 }
 
 }  // namespace
