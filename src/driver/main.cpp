@@ -29,7 +29,7 @@ int end_with_error(datmend::RunState& run, std::string_view message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  datmend::platform::ignore_broken_pipe();
+  datmend::platform::set_up_signals();
   datmend::RunState run;
   try {
     const int status = datmend::run_command_line(run, argc, argv);

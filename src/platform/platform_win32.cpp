@@ -22,6 +22,7 @@
 
 #include "platform/directory_listing.h"
 #include "platform/platform.h"
+#include "platform/temporary_list.h"
 #include "platform/zone_rules.h"
 
 // The program expands its own patterns: the runtime must hand every argument over as typed.
@@ -123,9 +124,27 @@ int error_number(DWORD code) {
   }
 }
 
+void remove_path(const char* path) { DeleteFileA(path); }
+
+void wait_a_little() { Sleep(1); }
+
+// Runs on a thread of its own. Returning FALSE hands the event on to the system's own
+// handler, which ends the process as it would have without this one.
+BOOL WINAPI on_console_event(DWORD event) {
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
+    remove_listed_temporaries(remove_path, wait_a_little);
+  }
+  return FALSE;
+}
+
+// An interrupt came while the file was being listed or created: the run is ending.
+[[noreturn]] void wait_for_the_end() {
+  for (;;) Sleep(INFINITE);
+}
+
 }  // namespace
 
-void ignore_broken_pipe() {}
+void set_up_signals() { SetConsoleCtrlHandler(on_console_event, TRUE); }
 
 int File::close() {
   if (handle_ == -1) return 0;
@@ -165,6 +184,58 @@ int create_for_writing(const std::string& path, File* file) {
   if (fd < 0) return errno;
   *file = File(fd);
   return 0;
+}
+
+int create_temporary(const std::string& path, File* file) {
+  size_t entry = 0;
+  switch (list_temporary(path, &entry)) {
+    case Listing::kListed:
+      break;
+    case Listing::kFull:
+      return path.size() >= MAX_TEMPORARY_PATH ? ENAMETOOLONG : EMFILE;
+    case Listing::kInterrupted:
+      wait_for_the_end();
+  }
+  // A leftover of an earlier run, or a link planted under the name: deleting a link deletes
+  // the link itself, and CREATE_NEW then refuses anything that appears under the name
+  // meanwhile. Sharing the file for deletion lets the console handler remove it while it
+  // is open; it goes when its last handle is closed.
+  DeleteFileA(path.c_str());
+  const HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const int error = error_number(GetLastError());
+    unlist_temporary(entry);
+    return error;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (fd < 0) {
+    const int error = errno;
+    CloseHandle(handle);
+    DeleteFileA(path.c_str());
+    unlist_temporary(entry);
+    return error;
+  }
+  _setmode(fd, _O_BINARY);
+  if (!confirm_temporary(entry)) {
+    DeleteFileA(path.c_str());
+    wait_for_the_end();
+  }
+  *file = File(fd);
+  return 0;
+}
+
+int commit_temporary(const std::string& path, const std::string& to) {
+  const int error = rename_file(path, to);
+  if (size_t entry = 0; find_temporary(path, &entry)) unlist_temporary(entry);
+  return error;
+}
+
+int discard_temporary(const std::string& path) {
+  const int error = remove_file(path);
+  if (size_t entry = 0; find_temporary(path, &entry)) unlist_temporary(entry);
+  return error;
 }
 
 int truncate_file(const File& file, uint64_t size) {

@@ -57,7 +57,7 @@ void patch(FileWriter& writer, const FileOp& op) {
 
 void discard(FileWriter& writer, uint8_t slot) {
   writer.files[slot].close();
-  if (!writer.temporaries[slot].empty()) platform::remove_file(writer.temporaries[slot]);
+  if (!writer.temporaries[slot].empty()) platform::discard_temporary(writer.temporaries[slot]);
   writer.temporaries[slot].clear();
 }
 
@@ -65,7 +65,7 @@ void create_temporary(FileWriter& writer, const FileOp& op) {
   discard(writer, op.file);
   writer.ends[op.file] = 0;
   platform::File created;
-  if (const int error = platform::create_for_writing(op.text, &created); error != 0) {
+  if (const int error = platform::create_temporary(op.text, &created); error != 0) {
     fatal_error("Unable to open output file %s:\n%s", op.target.c_str(),
                 platform::error_text(error).c_str());
   }
@@ -80,7 +80,7 @@ void commit(FileWriter& writer, uint8_t slot) {
     write_failed(error);
   }
   const std::string& target = writer.targets[slot];
-  if (const int error = platform::rename_file(writer.temporaries[slot], target); error != 0) {
+  if (const int error = platform::commit_temporary(writer.temporaries[slot], target); error != 0) {
     discard(writer, slot);
     fatal_error("Unable to replace output file %s:\n%s", target.c_str(),
                 platform::error_text(error).c_str());

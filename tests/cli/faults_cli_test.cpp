@@ -1,8 +1,8 @@
 // Faults of the machine, end to end: an output that cannot be created, a write that fails
 // part-way, an input that is a directory or may not be read, a pattern that matches "." and
-// "..", and what other programs leave under the names of outputs: FIFOs and directories. Each must
-// end with the program's message and status 1, leave the files of earlier flights complete, change
-// nothing else and never touch the input.
+// "..", and what other programs leave under the names of outputs: FIFOs, links and
+// directories. Each must end with the program's message and status 1, leave the files of
+// earlier flights complete, change nothing else and never touch the input.
 //
 // Everything here is POSIX-only: permission bits, the file-size limit and the directory
 // entries "." and ".." are what a POSIX system does; the Windows cases live beside the
@@ -310,6 +310,38 @@ TEST(FaultsCli, FifoUnderAnOutputName) {
     EXPECT_EQ(dir.list(), sorted(left));
     EXPECT_TRUE(std::filesystem::is_fifo(dir.file(c.fifo)));
     for (const std::string& name : c.left) EXPECT_EQ(dir.read(name), good_file(good, name));
+  }
+}
+
+// A symbolic link planted under the temporary name of a page: the link is replaced, its
+// target is never written, and a link that points nowhere creates nothing there.
+TEST(FaultsCli, LinkUnderATemporaryName) {
+  const Bytes input = testdata::build_bytes(short_then_long());
+  const GoodRun good = good_run(input, {"-p", "IN.DAT"});
+  for (const bool dangling : {false, true}) {
+    SCOPED_TRACE(dangling ? "link to nowhere" : "link to a file");
+    TempDir dir;
+    TempDir elsewhere;
+    dir.write("IN.DAT", input);
+    if (!dangling) elsewhere.write("precious.txt", std::string("keep me"));
+    std::filesystem::create_symlink(elsewhere.file("precious.txt"),
+                                    dir.file("F00001-MEND.HTML.tmp"));
+    std::filesystem::create_symlink(elsewhere.file("precious.txt"),
+                                    dir.file("IN-FLIGHTS.HTML.tmp"));
+    const CliResult result = testing::run_datmend({"-p", "IN.DAT"}, in_dir(dir));
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.output, "IN.DAT\n");
+    std::vector<std::string> names = good.names;
+    names.push_back("IN.DAT");
+    EXPECT_EQ(dir.list(), sorted(names));
+    for (const std::string& name : good.names) {
+      EXPECT_EQ(dir.read(name), good_file(good, name)) << name;
+    }
+    EXPECT_EQ(elsewhere.list(),
+              dangling ? std::vector<std::string>{} : std::vector<std::string>{"precious.txt"});
+    if (!dangling) {
+      EXPECT_EQ(elsewhere.read("precious.txt"), "keep me");
+    }
   }
 }
 
