@@ -4,6 +4,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/platform.h"
 #include "writer/file_writer.h"
 
 namespace datmend {
@@ -49,7 +50,7 @@ void write_flight(OpLane& lane, FileWriter& files) {
 FlightWorkers::~FlightWorkers() { stop_workers(*this); }
 
 unsigned default_thread_count() {
-  return std::clamp(std::thread::hardware_concurrency(), 1u, MAX_THREADS);
+  return std::clamp(platform::usable_cpu_count(), 1u, MAX_THREADS);
 }
 
 void start_workers(FlightWorkers& workers, size_t count) {

@@ -44,7 +44,7 @@ struct FlightWorkers {
   ~FlightWorkers();
 };
 
-// The threads that convert flights: the machine's cores, at most 4.
+// The threads that convert flights: the CPUs this process may use, at most 4.
 unsigned default_thread_count();
 
 // Makes sure that exactly `count` workers run.

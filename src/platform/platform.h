@@ -107,6 +107,10 @@ int remove_file(const std::string& path);
 //   the interrupt would have. One that is ignored when the run starts (nohup) stays ignored.
 void set_up_signals();
 
+// The number of CPUs this process may run on: those of its affinity mask, and no more than
+// a cgroup's CPU quota allows (rounded up). At least 1.
+unsigned usable_cpu_count();
+
 // A local date and time of day. Fields may be out of their ranges when handed to
 // local_to_calendar: they carry over as in calendar arithmetic (month 0 is December of the
 // year before, day 0 the last day of the month before, hour 24 the next day, ...).

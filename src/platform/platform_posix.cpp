@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 
 #include <utility>
 
+#include "platform/cgroup_cpu.h"
 #include "platform/directory_listing.h"
 #include "platform/platform.h"
 #include "platform/temporary_list.h"
@@ -106,6 +109,21 @@ void set_up_signals() {
     }
     sigaction(signal_number, &action, nullptr);
   }
+}
+
+unsigned usable_cpu_count() {
+  long count = 0;
+#ifdef __linux__
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) count = CPU_COUNT(&set);
+#endif
+  // Beyond the fixed set's 1024 CPUs, or without affinity masks: the CPUs online.
+  if (count <= 0) count = sysconf(_SC_NPROCESSORS_ONLN);
+  if (count <= 0) count = 1;
+  if (const std::optional<double> quota = cgroup_cpu_quota(""); quota) {
+    count = std::min(count, static_cast<long>(std::ceil(*quota)));
+  }
+  return static_cast<unsigned>(std::clamp(count, 1L, static_cast<long>(UINT_MAX)));
 }
 
 int File::close() {

@@ -146,6 +146,15 @@ BOOL WINAPI on_console_event(DWORD event) {
 
 void set_up_signals() { SetConsoleCtrlHandler(on_console_event, TRUE); }
 
+unsigned usable_cpu_count() {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return 1;
+  unsigned count = 0;
+  for (; process != 0; process &= process - 1) ++count;
+  return count > 0 ? count : 1;
+}
+
 int File::close() {
   if (handle_ == -1) return 0;
   const int result = _close(static_cast<int>(handle_));
