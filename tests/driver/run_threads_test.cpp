@@ -254,8 +254,8 @@ TEST_F(RunThreadsTest, OtherFilesInTheWayAreTheSame) {
   };
   const Case cases[] = {
       {"F00002-MEND.HTML.tmp", "Unable to open output file F00002-MEND.HTML:\n"},
-      {"F00005-MEND.HTML", "Error writing output file.\n"},  // the rename fails
-      {"IN-FLIGHTS.HTML", "Error writing output file.\n"},
+      {"F00005-MEND.HTML", "Unable to replace output file F00005-MEND.HTML:\n"},  // the rename
+      {"IN-FLIGHTS.HTML", "Unable to replace output file IN-FLIGHTS.HTML:\n"},
       {"IN-FLIGHTS.CSV", "Unable to open output file IN-FLIGHTS.CSV:\n"},
   };
   for (const Case& c : cases) {
