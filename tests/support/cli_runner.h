@@ -29,6 +29,9 @@ struct CliOptions {
   // POSIX only. Runs the program as the unprivileged user "nobody" (uid and gid 65534),
   // for whom permission bits count; needs a runner that is root (see can_run_unprivileged).
   bool unprivileged = false;
+  // POSIX only. The most processes and threads the program's user may have (0: no limit):
+  // with 1, and an unprivileged user, no thread can be started.
+  uint64_t process_limit = 0;
   // POSIX only. Signals that the program starts with ignored, as "nohup" ignores SIGHUP.
   std::vector<int> ignored_signals;
   // POSIX only. A run that takes longer has hung: it is killed and the test fails.
