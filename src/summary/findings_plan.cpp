@@ -76,6 +76,7 @@ void add_column(FindingsPlan& plan, const ColumnDef& def, int pass) {
       append(engine.cht, engine.cht_count, index);
       append(plan.cht, plan.cht_count, index);
       plan.cht_slots |= bit;
+      plan.engine_cht_slots[def.per_engine != 0 ? static_cast<size_t>(pass) : 0] |= bit;
       break;
     case ColumnRole::kOil:
       append(plan.oil, plan.oil_count, index);
@@ -93,12 +94,7 @@ void add_column(FindingsPlan& plan, const ColumnDef& def, int pass) {
       break;
   }
   column.jump_limit = jump_limit_of(column.role, plan.limits);
-  if (column.jump_limit > 0) {
-    append(plan.probes, plan.probe_count, index);
-    plan.probe_slots |= bit;
-    int32_t& limit = plan.slot_jump_limit[static_cast<size_t>(slot)];
-    limit = limit == 0 ? column.jump_limit : std::min(limit, column.jump_limit);
-  }
+  if (column.jump_limit > 0) append(plan.probes, plan.probe_count, index);
 }
 
 }  // namespace
@@ -115,10 +111,9 @@ void plan_findings(FindingsPlan& plan, uint16_t model, uint32_t feature_flags,
       if (column_selected(def, pass, feature_flags, model)) add_column(plan, def, pass);
     }
   }
-  for (int quad = 0; quad < VALUE_SLOTS / SLOTS_PER_QUAD; ++quad) {
-    if (((plan.cht_slots >> (SLOTS_PER_QUAD * quad)) & 0xF) != 0 &&
-        plan.cht_quad_count < MAX_CHT_QUADS) {
-      plan.cht_quads[plan.cht_quad_count++] = static_cast<uint8_t>(quad);
+  for (int group = 0; group < SLOT_GROUPS; ++group) {
+    if (((plan.cht_slots >> (8 * group)) & 0xFF) != 0 && plan.cht_group_count < MAX_CHT_GROUPS) {
+      plan.cht_groups[plan.cht_group_count++] = static_cast<uint8_t>(group);
     }
   }
 }

@@ -20,10 +20,11 @@ namespace datmend {
 inline constexpr uint8_t NO_COLUMN = 0xFF;
 inline constexpr uint8_t NO_SLOT = 0xFF;  // a column that is always "NA", or DIF
 inline constexpr int MAX_CYLINDERS = 9;
-// Slots side by side in fours: the quads that hold CHT values are at most those of slots
-// 8-15 (C1-C6), 24-31 (C7-C9) and, on the twin, 32-39 (the second engine's C1-C6).
-inline constexpr int SLOTS_PER_QUAD = 4;
-inline constexpr int MAX_CHT_QUADS = 6;
+// Slots go side by side in groups of eight (slot s is lane s % 8 of group s / 8). The CHT
+// slots lie in three groups at most: slots 8-15 (C1-C6), 24-31 (C7-C9) and, on the twin,
+// 32-39 (the second engine's C1-C6).
+inline constexpr int SLOT_GROUPS = VALUE_SLOTS / 8;
+inline constexpr int MAX_CHT_GROUPS = 3;
 
 enum class ColumnRole : uint8_t {
   kOther,
@@ -78,13 +79,11 @@ struct FindingsPlan {
   std::array<uint8_t, 2> oil{};
   uint8_t probe_count = 0;  // temperature columns with a slot
   std::array<uint8_t, MAX_ROW_FIELDS> probes{};
-  // Slot masks (bit s for slot s) and the quads of CHT slots, for the tests of every row.
+  // Slot masks (bit s for slot s), for the tests of every row, and the groups of CHT slots.
   uint64_t cht_slots = 0;
-  uint64_t probe_slots = 0;
-  uint8_t cht_quad_count = 0;
-  std::array<uint8_t, MAX_CHT_QUADS> cht_quads{};
-  // Per slot, the smallest jump limit of the probe columns that print it; 0 for none.
-  std::array<int32_t, VALUE_SLOTS> slot_jump_limit{};
+  std::array<uint64_t, 2> engine_cht_slots{};
+  uint8_t cht_group_count = 0;
+  std::array<uint8_t, MAX_CHT_GROUPS> cht_groups{};
 };
 
 // The plan of the data columns that `model` and the "$C" feature flags select.

@@ -20,10 +20,13 @@
 //
 // and a list of findings for the pages (Finding), at most MAX_FINDINGS of them.
 //
-// Nothing is read twice and memory does not grow with the flight: a ring of the last rows'
-// CHT values for the cooling windows, the rows of a mixture sweep in progress (ten minutes
-// at most) and the bounded list. A row that repeats the previous one costs one step of the
-// cooling windows; every other figure takes it with the row it repeats.
+// Nothing is read twice and memory does not grow with the flight: the last rows that were
+// not repeats (recent_rows.h: at most 512 of 128 bytes, ten minutes of a mixture sweep at
+// 2-second rows), and the bounded list. A row that repeats the previous one is only counted:
+// every figure takes it with the row it repeats. Most rows cost a pass over a few groups of
+// eight slots: a row's cooling windows are looked at one by one only when one of its CHTs
+// lies below the highest of the n rows before it by the fastest fall so far (or by the
+// limit), and a sweep's rows only when its stretch ends.
 #ifndef DATMEND_SUMMARY_FLIGHT_FINDINGS_H_
 #define DATMEND_SUMMARY_FLIGHT_FINDINGS_H_
 
@@ -39,6 +42,7 @@
 #include "summary/findings_plan.h"
 #include "summary/health_limits.h"
 #include "summary/mixture_sweeps.h"
+#include "summary/recent_rows.h"
 
 namespace datmend {
 
@@ -84,10 +88,8 @@ struct HealthFigures {
   std::string probes;
 };
 
-// Four 32-bit lanes (a GCC and Clang extension), for a quad of slots side by side.
-typedef int32_t QuadLanes __attribute__((vector_size(16)));
-// The cooling windows look back at most 30 rows (2-second rows).
-inline constexpr uint32_t COOLING_RING_ROWS = 32;
+// Eight slots side by side (a GCC and Clang extension): lane j of group g is slot 8g + j.
+typedef int16_t SlotGroup __attribute__((vector_size(16)));
 
 // An episode of one column at or above a limit.
 struct Episode {
@@ -97,6 +99,8 @@ struct Episode {
   uint32_t highest_row = 0;
 };
 
+// The findings of the flight in progress. One per thread that reads flights; begin_findings
+// starts each flight and keeps the storage of the one before.
 struct FlightFindings {
   // Set by begin_findings.
   uint16_t interval = 0;
@@ -107,9 +111,9 @@ struct FlightFindings {
   uint32_t rows = 0;        // rows taken so far
   uint32_t record_row = 0;  // the last row that was not a repeat
   bool has_record = false;
-  std::array<int16_t, VALUE_SLOTS> previous{};  // that row's values and NA bits
-  uint64_t previous_na = 0;
   uint64_t seen = 0;  // slots that had a value in some row
+  // The last rows that were not repeats, for the cooling windows and the sweeps.
+  RecentRows recent;
 
   // CHT spread and the time at or above the limits.
   int32_t spread_max = INT32_MIN;
@@ -121,25 +125,42 @@ struct FlightFindings {
   std::array<Episode, 2> oil_episodes{};
   uint32_t open_limit_episodes = 0;
 
-  // Cooling. ring[row % COOLING_RING_ROWS] holds that row's CHT lanes, a lane without a
-  // value very low; `current` holds the last row's, a lane without a value very high, so a
-  // window without both values falls far below any real fall.
-  std::array<std::array<QuadLanes, MAX_CHT_QUADS>, COOLING_RING_ROWS> ring{};
-  std::array<QuadLanes, MAX_CHT_QUADS> current{};
-  std::array<QuadLanes, MAX_CHT_QUADS> current_as_old{};
-  bool has_cooling = false;
+  // The slot groups that hold CHT slots (the plan's cht_groups) and their lanes: of every
+  // CHT column, and of each engine's; set by begin_findings.
+  std::array<SlotGroup, MAX_CHT_GROUPS> cht_lanes{};
+  std::array<std::array<SlotGroup, MAX_CHT_GROUPS>, 2> engine_cht_lanes{};
+  // The oil columns' lanes in those groups, where every oil slot lies when the file has CHT
+  // columns; else oil is looked at slot by slot.
+  std::array<SlotGroup, MAX_CHT_GROUPS> oil_lanes{};
+  bool oil_in_cht_groups = false;
+  SlotGroup cht_limit_lanes{};  // the limits in every lane
+  SlotGroup oil_limit_lanes{};
+
+  // Cooling. The first row of a window lies at most n rows back, in the block of n rows
+  // (rows b x n to b x n + n - 1) that holds the row before, or in the one before it.
+  // block_high and previous_block_high hold per CHT lane the highest value of those blocks
+  // (a very low one for a lane without a value): a row whose CHTs lie less than the trigger
+  // below them ends no window that needs a look, nor do the rows that repeat it.
+  std::array<SlotGroup, MAX_CHT_GROUPS> block_high{};
+  std::array<SlotGroup, MAX_CHT_GROUPS> previous_block_high{};
+  uint32_t block = 0;
+  uint32_t next_block_row = 0;       // the first row of the block after
+  bool windows_pending = false;      // the windows of the last kept row's rows need a look
   int32_t cooling_best = INT32_MIN;  // the largest fall of a window so far
   uint32_t cooling_best_row = 0;
   uint8_t cooling_best_column = NO_COLUMN;
   int32_t cooling_trigger = 0;  // a fall at or above it needs a closer look
+  SlotGroup trigger_lanes{};    // 1 to 65535 in every lane, as 16 bits unsigned
   std::array<Episode, 2 * MAX_CYLINDERS> cooling_episodes{};
   uint32_t open_cooling_episodes = 0;
 
   // Probes: per column of the plan, whether it is listed; per slot, the smallest limit of
-  // the columns still watched (0: none).
+  // the columns still watched (0xFFFF, beyond any change, for none).
   std::array<bool, MAX_ROW_FIELDS> probe_listed{};
-  std::array<int32_t, VALUE_SLOTS> watch_limit{};
+  std::array<uint16_t, VALUE_SLOTS> watch_limit{};
   uint64_t watched_slots = 0;
+  uint8_t watched_group_count = 0;  // the groups that hold watched slots
+  std::array<uint8_t, SLOT_GROUPS> watched_groups{};
   // Probe NA findings whose "NA" still lasts: slot mask and the findings' places.
   uint64_t na_open_slots = 0;
   std::array<int16_t, MAX_ROW_FIELDS> na_finding{};  // index into `findings`, or -1
@@ -157,18 +178,16 @@ struct FlightFindings {
 // Starts a flight whose rows are `interval` seconds apart (2 to 512).
 void begin_findings(FlightFindings& findings, const FindingsPlan& plan, uint16_t interval);
 
-// The cooling step of every row, and the row count.
-void add_findings_window(FlightFindings& findings, const FindingsPlan& plan);
 // A row that is not a repeat of the previous one (or the flight's first row).
 void add_findings_record(FlightFindings& findings, const FindingsPlan& plan,
                          const SampleRecord& sample);
 
-// Takes the next data row, as the reader gives it (FlightRow::repeats_previous). A repeat
-// row costs one step of the cooling windows.
+// Takes the next data row, as the reader gives it (FlightRow::repeats_previous). Rows come
+// in time order, `interval` seconds apart.
 inline void add_findings_row(FlightFindings& findings, const FindingsPlan& plan,
                              const SampleRecord& sample, bool repeats_previous) {
   if (repeats_previous && findings.has_record) {
-    add_findings_window(findings, plan);
+    ++findings.rows;
   } else {
     add_findings_record(findings, plan, sample);
   }

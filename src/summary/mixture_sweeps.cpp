@@ -1,6 +1,7 @@
 #include "summary/mixture_sweeps.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 namespace datmend {
@@ -11,16 +12,29 @@ constexpr int64_t SMOOTHING_SCALE = 420;
 constexpr int64_t NO_SMOOTHED_VALUE = INT64_MIN;
 static_assert(2 * SWEEP_MAX_SMOOTHING_ROWS + 1 <= 7);
 
-int32_t progress_of(const SweepTracker& tracker, const SweepSample& sample) {
-  return tracker.way * (sample.fuel_flow - tracker.stretch.front().fuel_flow);
-}
+// A tracker and the kept rows it reads.
+struct Sweeps {
+  SweepTracker& tracker;
+  const RecentRows& recent;
 
-bool in_band(const SweepTracker& tracker, const SweepSample& start, const SweepSample& sample) {
-  if (tracker.rpm_slot != NO_SLOT && std::abs(sample.rpm - start.rpm) > SWEEP_RPM_BAND) {
-    return false;
+  const RecentRow& at(uint32_t k) const { return recent_row(recent, k); }
+  int16_t fuel_flow(uint32_t k) const { return at(k).values[tracker.fuel_flow_slot]; }
+  bool usable(uint32_t k) const { return (at(k).na & tracker.needed_slots) == 0; }
+  int32_t progress(uint32_t k) const {
+    return tracker.way * (fuel_flow(k) - fuel_flow(tracker.start));
   }
-  return tracker.map_slot == NO_SLOT || std::abs(sample.map - start.map) <= SWEEP_MAP_BAND;
-}
+  // RPM and MAP of kept row k within their bands around those of kept row `from`.
+  bool in_band(uint32_t from, uint32_t k) const {
+    const RecentRow& a = at(from);
+    const RecentRow& b = at(k);
+    if (tracker.rpm_slot != NO_SLOT &&
+        std::abs(b.values[tracker.rpm_slot] - a.values[tracker.rpm_slot]) > SWEEP_RPM_BAND) {
+      return false;
+    }
+    return tracker.map_slot == NO_SLOT ||
+           std::abs(b.values[tracker.map_slot] - a.values[tracker.map_slot]) <= SWEEP_MAP_BAND;
+  }
+};
 
 int16_t round_scaled(int64_t value) {
   const int64_t half = SMOOTHING_SCALE / 2;
@@ -28,32 +42,40 @@ int16_t round_scaled(int64_t value) {
                                          : -((-value + half) / SMOOTHING_SCALE));
 }
 
-// The values of the stretch's rows first..last, one per row: a sample's values hold for the
-// rows that repeat it, up to the next sample.
+// The kept rows first..last of a stretch, expanded to rows from `first_row` on: a kept
+// row's values hold for the rows that repeat it, up to the next kept row.
+struct StretchRows {
+  uint32_t first;
+  uint32_t last;
+  uint32_t first_row;
+  uint32_t rows;  // first_row to the last kept row's row
+};
+
 template <typename Visit>
-void for_each_row(const SweepTracker& tracker, uint32_t first, uint32_t last, Visit visit) {
-  for (uint32_t i = first; i <= last; ++i) {
-    const SweepSample& sample = tracker.stretch[i];
-    const uint32_t end = i < last ? tracker.stretch[i + 1].row : sample.row + 1;
-    for (uint32_t row = sample.row; row < end; ++row) visit(row, sample);
+void for_each_row(const Sweeps& sweeps, const StretchRows& range, Visit visit) {
+  uint32_t row = range.first_row;
+  for (uint32_t k = range.first; k <= range.last; ++k) {
+    const RecentRow& kept = sweeps.at(k);
+    const uint32_t end = k < range.last ? sweeps.at(k + 1).row : kept.row + 1;
+    for (; row < end; ++row) visit(row, kept);
   }
 }
 
-// The peak of `cylinder` over the stretch's samples first..last; false when it does not
-// peak. Sets peak->row and peak->egt; a cylinder without any value gives false and sets
-// *has_values to false.
-bool find_peak(SweepTracker& tracker, uint32_t first, uint32_t last, int cylinder,
-               CylinderPeak* peak, bool* has_values) {
-  const uint32_t first_row = tracker.stretch[first].row;
-  const uint32_t rows = tracker.stretch[last].row - first_row + 1;
+// The peak of `cylinder` over the rows of `range`; false when it does not peak. Sets
+// peak->row and peak->egt; a cylinder without any value gives false and sets *has_values
+// to false.
+bool find_peak(const Sweeps& sweeps, const StretchRows& range, int cylinder, CylinderPeak* peak,
+               bool* has_values) {
+  SweepTracker& tracker = sweeps.tracker;
+  const uint32_t rows = range.rows;
+  const uint8_t slot = tracker.egt_slots[static_cast<size_t>(cylinder)];
   // Running sums of the values and of the rows with a value.
   tracker.sums.assign(rows + 1, 0);
   tracker.counts.assign(rows + 1, 0);
-  const uint16_t bit = static_cast<uint16_t>(1u << cylinder);
-  for_each_row(tracker, first, last, [&](uint32_t row, const SweepSample& sample) {
-    const uint32_t k = row - first_row;
-    const bool present = (sample.egt_na & bit) == 0;
-    tracker.sums[k + 1] = tracker.sums[k] + (present ? sample.egt[cylinder] : 0);
+  for_each_row(sweeps, range, [&](uint32_t row, const RecentRow& kept) {
+    const uint32_t k = row - range.first_row;
+    const bool present = ((kept.na >> slot) & 1) == 0;
+    tracker.sums[k + 1] = tracker.sums[k] + (present ? kept.values[slot] : 0);
     tracker.counts[k + 1] = tracker.counts[k] + (present ? 1 : 0);
   });
   *has_values = tracker.counts[rows] > 0;
@@ -86,42 +108,53 @@ bool find_peak(SweepTracker& tracker, uint32_t first, uint32_t last, int cylinde
     return false;
   };
   if (!falls_away(0, run_first) || !falls_away(run_last + 1, rows)) return false;
-  peak->row = first_row + (run_first + run_last) / 2;
+  peak->row = range.first_row + (run_first + run_last) / 2;
   peak->egt = round_scaled(highest);
   return true;
 }
 
 // The fuel flow of the stretch in `row`.
-int16_t fuel_flow_at(const SweepTracker& tracker, uint32_t first, uint32_t last, uint32_t row) {
-  uint32_t i = first;
-  while (i < last && tracker.stretch[i + 1].row <= row) ++i;
-  return tracker.stretch[i].fuel_flow;
+int16_t fuel_flow_at(const Sweeps& sweeps, const StretchRows& range, uint32_t row) {
+  uint32_t k = range.first;
+  while (k < range.last && sweeps.at(k + 1).row <= row) ++k;
+  return sweeps.fuel_flow(k);
 }
 
-// Judges the stretch up to its furthest sample: from its last sample at or behind its start
-// level, is it a complete sweep?
-void judge_stretch(SweepTracker& tracker) {
-  const uint32_t last = tracker.best_index;
-  uint32_t first = last;
-  while (first > 0 && progress_of(tracker, tracker.stretch[first]) > 0) --first;
-  const SweepSample& start = tracker.stretch[first];
-  const SweepSample& end = tracker.stretch[last];
-  if (tracker.way * (end.fuel_flow - start.fuel_flow) < SWEEP_MIN_FLOW_CHANGE) return;
-  if (static_cast<int64_t>(end.row - start.row) * tracker.interval < SWEEP_MIN_SECONDS) return;
-  for (uint32_t i = first; i <= last; ++i) {
-    if (!in_band(tracker, start, tracker.stretch[i])) return;
+// Judges the stretch up to its furthest kept row: from its last kept row at or behind its
+// start level, is it a complete sweep?
+void judge_stretch(const Sweeps& sweeps) {
+  SweepTracker& tracker = sweeps.tracker;
+  // Most stretches are the jitter of a steady flow: no kept row falls back further than the
+  // jitter behind the start, so the change cannot reach the least.
+  if (tracker.best_progress + SWEEP_FLOW_JITTER < SWEEP_MIN_FLOW_CHANGE) return;
+  StretchRows range;
+  range.last = tracker.best;
+  range.first = range.last;
+  while (range.first != tracker.start && sweeps.progress(range.first) > 0) --range.first;
+  // A kept row's level lasts until the row before the next one.
+  range.first_row =
+      range.first == tracker.start ? tracker.start_row : sweeps.at(range.first + 1).row - 1;
+  const uint32_t last_row = sweeps.at(range.last).row;
+  range.rows = last_row - range.first_row + 1;
+  if (tracker.way * (sweeps.fuel_flow(range.last) - sweeps.fuel_flow(range.first)) <
+      SWEEP_MIN_FLOW_CHANGE) {
+    return;
+  }
+  if (static_cast<int64_t>(range.rows - 1) * tracker.interval < SWEEP_MIN_SECONDS) return;
+  for (uint32_t k = range.first; k <= range.last; ++k) {
+    if (!sweeps.in_band(range.first, k)) return;
   }
 
   MixtureSweep sweep;
   sweep.direction = tracker.way < 0 ? SweepDirection::kLeaning : SweepDirection::kEnriching;
-  sweep.first_row = start.row;
-  sweep.last_row = end.row;
+  sweep.first_row = range.first_row;
+  sweep.last_row = last_row;
   for (int cylinder = 0; cylinder < tracker.cylinders; ++cylinder) {
     CylinderPeak peak;
     bool has_values = false;
-    if (find_peak(tracker, first, last, cylinder, &peak, &has_values)) {
+    if (find_peak(sweeps, range, cylinder, &peak, &has_values)) {
       peak.column = tracker.egt_columns[static_cast<size_t>(cylinder)];
-      peak.fuel_flow = fuel_flow_at(tracker, first, last, peak.row);
+      peak.fuel_flow = fuel_flow_at(sweeps, range, peak.row);
       sweep.peaks[sweep.peak_count++] = peak;
     } else if (has_values) {
       return;  // a cylinder that does not peak: incomplete
@@ -141,74 +174,70 @@ void judge_stretch(SweepTracker& tracker) {
   tracker.found.push_back(sweep);
 }
 
-void end_stretch(SweepTracker& tracker) {
-  judge_stretch(tracker);
-  tracker.stretch.clear();
-  tracker.active = false;
+void end_stretch(const Sweeps& sweeps) {
+  judge_stretch(sweeps);
+  sweeps.tracker.active = false;
 }
 
-void start_stretch(SweepTracker& tracker, const SweepSample& sample) {
-  tracker.stretch.clear();
-  // The start is the last row at the previous level: the one just before this row.
-  SweepSample start = tracker.last;
-  start.row = sample.row - 1;
-  tracker.stretch.push_back(start);
-  tracker.stretch.push_back(sample);
-  tracker.way = sample.fuel_flow < start.fuel_flow ? -1 : 1;
-  tracker.best_progress = tracker.way * (sample.fuel_flow - start.fuel_flow);
-  tracker.best_index = 1;
-  tracker.active = true;
+SweepReading reading_of(const SweepTracker& tracker, const RecentRow& kept) {
+  return sweep_reading(tracker, kept.values.data(), kept.na, kept.row);
 }
 
-void step(SweepTracker& tracker, const SweepSample& sample);
+void step(const Sweeps& sweeps, uint32_t k, const SweepReading& now);
 
-// The flow has turned back past the jitter: the stretch ends at its furthest sample, and the
-// samples from the last one at that level on are taken again, so that a stretch the other
-// way can begin at the turning point. Those samples all lie within the jitter of the turning
-// point, on its one side, so taking them again cannot turn back once more.
-void turn_back(SweepTracker& tracker, const SweepSample& sample) {
-  uint32_t turn = static_cast<uint32_t>(tracker.stretch.size()) - 1;
-  while (progress_of(tracker, tracker.stretch[turn]) != tracker.best_progress) --turn;
-  tracker.replay.assign(tracker.stretch.begin() + turn, tracker.stretch.end());
-  end_stretch(tracker);
-  tracker.last = tracker.replay.front();
-  tracker.have_last = true;
+// The flow has turned back past the jitter in kept row k: the stretch ends at its furthest
+// row, and the kept rows after the last one at that level are taken again, so that a
+// stretch the other way can begin at the turning point. Those rows all lie within the
+// jitter of the turning point, on its one side, so taking them again cannot turn back once
+// more.
+void turn_back(const Sweeps& sweeps, uint32_t k) {
+  SweepTracker& tracker = sweeps.tracker;
+  uint32_t turn = k - 1;
+  while (sweeps.progress(turn) != tracker.best_progress) --turn;
+  end_stretch(sweeps);
   tracker.replaying = true;
-  for (size_t i = 1; i < tracker.replay.size(); ++i) step(tracker, tracker.replay[i]);
+  tracker.last = reading_of(tracker, sweeps.at(turn));
+  for (uint32_t j = turn + 1; j <= k; ++j) step(sweeps, j, reading_of(tracker, sweeps.at(j)));
   tracker.replaying = false;
-  step(tracker, sample);
 }
 
-void step(SweepTracker& tracker, const SweepSample& sample) {
+// Takes kept row k, read as `now`; the previous kept row's reading is tracker.last.
+void step(const Sweeps& sweeps, uint32_t k, const SweepReading& now) {
+  SweepTracker& tracker = sweeps.tracker;
   if (tracker.active) {
-    const SweepSample& start = tracker.stretch.front();
-    const bool ends = !sample.usable || !in_band(tracker, start, sample) ||
-                      sample.row - start.row > tracker.max_rows ||
-                      sample.row - tracker.stretch[tracker.best_index].row > tracker.stall_rows;
+    const SweepReading& start = tracker.start_reading;
+    const bool ends = !now.usable || !sweep_in_band(start, now) ||
+                      now.row - tracker.start_row > tracker.max_rows ||
+                      now.row - tracker.best_row > tracker.stall_rows;
     if (!ends) {
-      const int32_t progress = progress_of(tracker, sample);
-      if (progress < tracker.best_progress - SWEEP_FLOW_JITTER) {
-        if (!tracker.replaying) return turn_back(tracker, sample);
-        end_stretch(tracker);
-      } else {
+      const int32_t progress = tracker.way * (now.fuel_flow - start.fuel_flow);
+      if (progress >= tracker.best_progress - SWEEP_FLOW_JITTER) {
         if (progress > tracker.best_progress) {
           tracker.best_progress = progress;
-          tracker.best_index = static_cast<uint32_t>(tracker.stretch.size());
+          tracker.best = k;
+          tracker.best_row = now.row;
         }
-        tracker.stretch.push_back(sample);
-        tracker.last = sample;
+        tracker.last = now;
         return;
       }
-    } else {
-      end_stretch(tracker);
+      if (!tracker.replaying) return turn_back(sweeps, k);
     }
+    end_stretch(sweeps);
   }
-  if (sample.usable && tracker.have_last && sample.fuel_flow != tracker.last.fuel_flow &&
-      in_band(tracker, tracker.last, sample)) {
-    start_stretch(tracker, sample);
+  // A stretch begins in the last row at the previous kept row's level: the row before this.
+  const SweepReading& last = tracker.last;
+  if (k > 0 && now.usable && last.usable && now.fuel_flow != last.fuel_flow &&
+      sweep_in_band(last, now)) {
+    tracker.active = true;
+    tracker.start = k - 1;
+    tracker.start_row = now.row - 1;
+    tracker.start_reading = last;
+    tracker.way = now.fuel_flow < last.fuel_flow ? -1 : 1;
+    tracker.best_progress = tracker.way * (now.fuel_flow - last.fuel_flow);
+    tracker.best = k;
+    tracker.best_row = now.row;
   }
-  tracker.last = sample;
-  tracker.have_last = sample.usable;
+  tracker.last = now;
 }
 
 }  // namespace
@@ -236,40 +265,22 @@ void begin_sweeps(SweepTracker& tracker, const FindingsPlan& plan, int engine, u
     tracker.egt_columns[i] = columns.egt[i];
     tracker.egt_slots[i] = plan.columns[columns.egt[i]].slot;
   }
-  tracker.last = SweepSample{};
-  tracker.have_last = false;
   tracker.active = false;
   tracker.replaying = false;
-  // Reserved once: a stretch never holds more than max_rows + 2 samples.
-  tracker.stretch.clear();
-  tracker.stretch.reserve(tracker.max_rows + 2);
-  tracker.replay.clear();
-  tracker.replay.reserve(tracker.max_rows + 2);
+  tracker.last = SweepReading{};
   tracker.smoothed.reserve(tracker.max_rows + 2);
   tracker.sums.reserve(tracker.max_rows + 3);
   tracker.counts.reserve(tracker.max_rows + 3);
   tracker.found.clear();
 }
 
-void take_sweep_row(SweepTracker& tracker, const SampleRecord& sample, uint64_t na, uint32_t row) {
-  SweepSample taken;
-  taken.row = row;
-  taken.usable = (na & tracker.needed_slots) == 0;
-  taken.fuel_flow = sample.values[tracker.fuel_flow_slot];
-  if (tracker.rpm_slot != NO_SLOT) taken.rpm = sample.values[tracker.rpm_slot];
-  if (tracker.map_slot != NO_SLOT) taken.map = sample.values[tracker.map_slot];
-  uint16_t egt_na = 0;
-  for (uint8_t i = 0; i < tracker.cylinders; ++i) {
-    const uint8_t slot = tracker.egt_slots[i];
-    taken.egt[i] = sample.values[slot];
-    egt_na |= static_cast<uint16_t>(((na >> slot) & 1) << i);
-  }
-  taken.egt_na = egt_na;
-  step(tracker, taken);
+void take_sweep_row(SweepTracker& tracker, const RecentRows& recent) {
+  const uint32_t k = recent.taken - 1;
+  step(Sweeps{tracker, recent}, k, reading_of(tracker, recent_row(recent, k)));
 }
 
-void finish_sweeps(SweepTracker& tracker) {
-  if (tracker.active) end_stretch(tracker);
+void finish_sweeps(SweepTracker& tracker, const RecentRows& recent) {
+  if (tracker.active) end_stretch(Sweeps{tracker, recent});
 }
 
 }  // namespace datmend

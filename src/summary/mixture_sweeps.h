@@ -30,8 +30,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "flight/sample_record.h"
 #include "summary/findings_plan.h"
+#include "summary/recent_rows.h"
 
 namespace datmend {
 
@@ -64,15 +64,13 @@ struct MixtureSweep {
   std::array<CylinderPeak, MAX_CYLINDERS> peaks{};  // in the order the cylinders peak
 };
 
-// One row of an engine as a stretch keeps it.
-struct SweepSample {
+// What a stretch follows of a kept row.
+struct SweepReading {
   uint32_t row = 0;
   int16_t fuel_flow = 0;
-  int16_t rpm = 0;
+  int16_t rpm = 0;  // 0 without an RPM column, as MAP: always within the band
   int16_t map = 0;
-  uint16_t egt_na = 0;  // bit i: cylinder i "NA"
   bool usable = false;  // fuel flow, and the RPM and MAP of the plan, available
-  std::array<int16_t, MAX_CYLINDERS> egt{};
 };
 
 struct SweepTracker {
@@ -89,24 +87,33 @@ struct SweepTracker {
   std::array<uint8_t, MAX_CYLINDERS> egt_columns{};
   uint64_t needed_slots = 0;  // fuel flow, RPM and MAP
 
-  // The previous row given, from which a stretch may begin.
-  SweepSample last;
-  bool have_last = false;
-  // The stretch in progress: stretch[0] is its start; progress is the fuel flow's change
-  // from there, counted positive in the stretch's way.
+  // The stretch in progress, over the kept rows (recent_rows.h) from `start`, whose values
+  // hold in start_row (the last row before the flow left them), to the last row kept.
+  // Progress is the fuel flow's change from the start, counted positive in the stretch's
+  // way.
   bool active = false;
   bool replaying = false;
+  uint32_t start = 0;
+  uint32_t start_row = 0;
+  SweepReading start_reading;
   int32_t way = 0;  // -1 leaning, +1 enriching
   int32_t best_progress = 0;
-  uint32_t best_index = 0;  // the first sample that reached best_progress
-  std::vector<SweepSample> stretch;
-  std::vector<SweepSample> replay;
-  std::vector<int64_t> smoothed;  // scratch of the peak search, one entry per row
+  uint32_t best = 0;  // the first kept row that reached best_progress
+  uint32_t best_row = 0;
+  SweepReading last;  // of the previous kept row
+  // Scratch of the peak search, one entry per row of a stretch.
+  std::vector<int64_t> smoothed;
   std::vector<int32_t> sums;
   std::vector<int32_t> counts;
 
   std::vector<MixtureSweep> found;  // complete sweeps not yet taken by the caller
 };
+
+// The kept rows a tracker needs: a stretch spans at most max_rows + 1 rows, so as many kept
+// rows, and the one that ends it.
+inline uint32_t sweep_rows_needed(uint16_t interval) {
+  return static_cast<uint32_t>(SWEEP_MAX_SECONDS / interval) + 3;
+}
 
 // Prepares the tracker of `engine` (0 or 1) for a flight whose rows are `interval` seconds
 // apart. Does nothing useful when the engine has no fuel flow column or no EGT column (no
@@ -118,13 +125,59 @@ inline bool tracks_sweeps(const SweepTracker& tracker) {
   return tracker.fuel_flow_slot != NO_SLOT && tracker.cylinders > 0;
 }
 
-// Takes a row that is not a repeat of the previous one (repeat rows need nothing: a row's
-// values hold until the next row given). `na` holds the row's NA bits, bit s for slot s.
-// Complete sweeps are appended to tracker.found.
-void take_sweep_row(SweepTracker& tracker, const SampleRecord& sample, uint64_t na, uint32_t row);
+// Takes the row last kept in `recent` (a row that is not a repeat of the previous one;
+// repeat rows need nothing). Complete sweeps are appended to tracker.found.
+void take_sweep_row(SweepTracker& tracker, const RecentRows& recent);
+
+// What a stretch follows of a row's values.
+inline SweepReading sweep_reading(const SweepTracker& tracker, const int16_t* values, uint64_t na,
+                                  uint32_t row) {
+  SweepReading reading;
+  reading.row = row;
+  reading.usable = (na & tracker.needed_slots) == 0;
+  reading.fuel_flow = values[tracker.fuel_flow_slot];
+  if (tracker.rpm_slot != NO_SLOT) reading.rpm = values[tracker.rpm_slot];
+  if (tracker.map_slot != NO_SLOT) reading.map = values[tracker.map_slot];
+  return reading;
+}
+
+inline bool sweep_in_band(const SweepReading& start, const SweepReading& reading) {
+  const int rpm = reading.rpm - start.rpm;
+  const int map = reading.map - start.map;
+  return rpm >= -SWEEP_RPM_BAND && rpm <= SWEEP_RPM_BAND && map >= -SWEEP_MAP_BAND &&
+         map <= SWEEP_MAP_BAND;
+}
+
+// The rows that change nothing but the tracker's last reading and, in a stretch, its
+// furthest row: most rows. Takes `now`, the reading of the row last kept (kept row k), and
+// returns true; false when the row needs take_sweep_row.
+inline bool take_sweep_row_quickly(SweepTracker& tracker, const SweepReading& now, uint32_t k) {
+  if (!tracker.active) {
+    const SweepReading& last = tracker.last;
+    if (now.usable && last.usable && now.fuel_flow != last.fuel_flow && sweep_in_band(last, now)) {
+      return false;  // a stretch begins
+    }
+    tracker.last = now;
+    return true;
+  }
+  if (!now.usable || !sweep_in_band(tracker.start_reading, now) ||
+      now.row - tracker.start_row > tracker.max_rows ||
+      now.row - tracker.best_row > tracker.stall_rows) {
+    return false;  // the stretch ends
+  }
+  const int32_t progress = tracker.way * (now.fuel_flow - tracker.start_reading.fuel_flow);
+  if (progress < tracker.best_progress - SWEEP_FLOW_JITTER) return false;  // it turns back
+  if (progress > tracker.best_progress) {
+    tracker.best_progress = progress;
+    tracker.best = k;
+    tracker.best_row = now.row;
+  }
+  tracker.last = now;
+  return true;
+}
 
 // After the flight's last row: a stretch in progress ends there.
-void finish_sweeps(SweepTracker& tracker);
+void finish_sweeps(SweepTracker& tracker, const RecentRows& recent);
 
 }  // namespace datmend
 

@@ -65,7 +65,12 @@ void change_slot(Held& held, RecordSpec& record, int slot, int target) {
     throw std::invalid_argument("slot " + std::to_string(slot) +
                                 " cannot come back with the value it had");
   }
-  record.change(slot, change);
+  try {
+    record.change(slot, change);
+  } catch (const std::invalid_argument&) {
+    throw std::invalid_argument("slot " + std::to_string(slot) + " cannot change by " +
+                                std::to_string(change) + " in one row");
+  }
 }
 
 }  // namespace
