@@ -2,8 +2,16 @@
 // (one region of close to 65535 words, most columns) read with the flight reader, each row
 // formatted as a CSV row into a discarding stream and taken by the log's figures, without
 // and with the findings. Each iteration is the whole flight; rows per second are reported.
+// No file is written, so the findings' share here is larger than in a whole conversion.
 //
 //   findings_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//
+// Instructions, which other work on the machine does not disturb: one iteration of each
+// under callgrind, counted only inside the loop.
+//
+//   valgrind --tool=callgrind --toggle-collect='*convert_flight_with*' findings_bench \
+//       --benchmark_filter=BM_Single --benchmark_min_time=0
+//   callgrind_annotate --inclusive=yes callgrind.out.* | grep convert_flight_with
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

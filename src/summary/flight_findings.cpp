@@ -365,8 +365,7 @@ void begin_findings(FlightFindings& findings, const FindingsPlan& plan, uint16_t
     const int g = plan.cht_groups[i];
     findings.oil_lanes[i] = lanes_of(oil_slots, g);
     findings.cht_lanes[i] = lanes_of(plan.cht_slots, g);
-    for (int e = 0; e < 2; ++e)
-      findings.engine_cht_lanes[e][i] = lanes_of(plan.engine_cht_slots[e], g);
+    findings.cht_group_engine[i] = ((plan.engine_cht_slots[1] >> (8 * g)) & 0xFF) != 0 ? 1 : 0;
     findings.block_high[i] = findings.previous_block_high[i] = SlotGroup{} + INT16_MIN;
   }
   findings.next_block_row = findings.window_rows;
@@ -418,13 +417,13 @@ void add_findings_record(FlightFindings& findings, const FindingsPlan& plan,
     const SlotGroup cht = findings.cht_lanes[i] & valid;
     over |= (now >= cht_limit) & cht;
     oil |= (now >= oil_limit) & findings.oil_lanes[i] & valid;
-    const SlotGroup first = findings.engine_cht_lanes[0][i] & valid;
-    low0 = min_lanes(low0, first ? now : highest);
-    high0 = max_lanes(high0, first ? now : lowest);
-    if (engines == 2) {
-      const SlotGroup second = findings.engine_cht_lanes[1][i] & valid;
-      low1 = min_lanes(low1, second ? now : highest);
-      high1 = max_lanes(high1, second ? now : lowest);
+    // The CHT slots of a group all belong to one engine.
+    if (findings.cht_group_engine[i] == 0) {
+      low0 = min_lanes(low0, cht ? now : highest);
+      high0 = max_lanes(high0, cht ? now : lowest);
+    } else {
+      low1 = min_lanes(low1, cht ? now : highest);
+      high1 = max_lanes(high1, cht ? now : lowest);
     }
     const SlotGroup valid_before = findings.cht_lanes[i] & ~lanes_of(previous_na, g);
     const SlotGroup block_high =

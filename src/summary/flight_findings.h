@@ -125,10 +125,11 @@ struct FlightFindings {
   std::array<Episode, 2> oil_episodes{};
   uint32_t open_limit_episodes = 0;
 
-  // The slot groups that hold CHT slots (the plan's cht_groups) and their lanes: of every
-  // CHT column, and of each engine's; set by begin_findings.
+  // The slot groups that hold CHT slots (the plan's cht_groups): their CHT lanes and the
+  // engine whose they are (C1-C6 and C7-C9 of one engine never share a group with the
+  // other's); set by begin_findings.
   std::array<SlotGroup, MAX_CHT_GROUPS> cht_lanes{};
-  std::array<std::array<SlotGroup, MAX_CHT_GROUPS>, 2> engine_cht_lanes{};
+  std::array<uint8_t, MAX_CHT_GROUPS> cht_group_engine{};
   // The oil columns' lanes in those groups, where every oil slot lies when the file has CHT
   // columns; else oil is looked at slot by slot.
   std::array<SlotGroup, MAX_CHT_GROUPS> oil_lanes{};

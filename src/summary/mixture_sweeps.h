@@ -13,16 +13,16 @@
 // minutes, one whose RPM or MAP leaves its band and one that meets a row without a fuel flow
 // (or without the RPM or MAP that the file has). A stretch ends at the row of its furthest
 // flow; one that turns back becomes the start of one in the other way, from the last row at
-// its turning point. The rows of a stretch are kept (repeat rows as the row they repeat), at
-// most ten minutes of them.
+// its turning point. The stretch reads its rows from the kept rows (recent_rows.h), which
+// hold ten minutes of rows at least; a row costs a few comparisons until its stretch ends,
+// and only a stretch whose flow moved by 1.0 GPH or more is looked at row by row.
 //
 // The peaks. Each cylinder's EGT is smoothed over a few rows (about 6 seconds either side)
 // against the probes' noise; its peak is the middle of the first run of rows where the
 // smoothed EGT is highest, and the smoothed EGT there must exceed its lowest before and its
-// lowest after by 10 F. A cylinder whose EGT is "NA" throughout the stretch has no probe to
-// show a peak and is left out; a stretch in which any other cylinder does not peak is no
-// sweep. Temperatures are F, fuel flow, RPM and MAP as the slots hold them (tenths for FF
-// and MAP).
+// lowest after by at least 10 F. A cylinder whose EGT is "NA" throughout the stretch has no probe
+// to show a peak and is left out; a stretch in which any other cylinder does not peak is no sweep.
+// Temperatures are F, fuel flow, RPM and MAP as the slots hold them (tenths for FF and MAP).
 #ifndef DATMEND_SUMMARY_MIXTURE_SWEEPS_H_
 #define DATMEND_SUMMARY_MIXTURE_SWEEPS_H_
 
