@@ -9,7 +9,7 @@
 // Instructions, which other work on the machine does not disturb: one iteration of each
 // under callgrind, counted only inside the loop.
 //
-//   valgrind --tool=callgrind --toggle-collect='*convert_flight_with*' findings_bench \
+//   valgrind --tool=callgrind --toggle-collect='*convert_flight_with*' findings_bench
 //       --benchmark_filter=BM_Single --benchmark_min_time=0
 //   callgrind_annotate --inclusive=yes callgrind.out.* | grep convert_flight_with
 #include <benchmark/benchmark.h>
