@@ -198,9 +198,9 @@ __attribute__((noinline)) void look_at_windows(FlightFindings& findings, const F
   }
 }
 
-// A new block begins with row `last`, the last row of the last kept row, whose lanes then
-// go into the new block (a kept row whose rows began in a block before is in the new one,
-// which a window that starts in its rows always looks back on).
+// A new block begins with row `last`, the last row that the last kept row stands for; its
+// lanes go into the new block, as a kept row's always go into the block of its last row.
+// The block before keeps its highs when it is the one just before, else it had no row.
 __attribute__((noinline)) void begin_block(FlightFindings& findings, const FindingsPlan& plan,
                                            uint32_t last) {
   const uint32_t n = findings.window_rows;
@@ -243,10 +243,8 @@ void watch_probes(FlightFindings& findings, const FindingsPlan& plan) {
   }
 }
 
-// Whether a slot of `both` (watched, with a value in this row and the last) changed by more
-// than its limit. The change's magnitude, the larger value less the smaller, fits 16 bits
-// unsigned.
-// The probe columns in a row where a watched slot turned "NA" or jumped.
+// The probe columns in a row where a watched slot turned "NA" or may have jumped: `both`
+// holds the watched slots with a value in this row and the one before.
 __attribute__((noinline)) void list_probe_faults(FlightFindings& findings, const FindingsPlan& plan,
                                                  const SampleRecord& sample,
                                                  const RecentRow& previous, uint64_t turned_na,
