@@ -1,0 +1,121 @@
+#include "summary/findings_plan.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "columns/column_table.h"
+
+namespace datmend {
+namespace {
+
+bool is_numbered(std::string_view name, char letter) {
+  return name.size() == 2 && name[0] == letter && name[1] >= '1' && name[1] <= '9';
+}
+
+ColumnRole role_of(std::string_view name) {
+  if (is_numbered(name, 'E')) return ColumnRole::kEgt;
+  if (is_numbered(name, 'C')) return ColumnRole::kCht;
+  if (name == "T1" || name == "T2") return ColumnRole::kTit;
+  if (name == "OIL") return ColumnRole::kOil;
+  if (name == "CDT") return ColumnRole::kCdt;
+  if (name == "IAT") return ColumnRole::kIat;
+  if (name == "FF") return ColumnRole::kFuelFlow;
+  if (name == "RPM") return ColumnRole::kRpm;
+  if (name == "MAP") return ColumnRole::kMap;
+  return ColumnRole::kOther;
+}
+
+int32_t jump_limit_of(ColumnRole role, const HealthLimits& limits) {
+  switch (role) {
+    case ColumnRole::kEgt:
+    case ColumnRole::kTit:
+      return limits.exhaust_jump;
+    case ColumnRole::kCht:
+    case ColumnRole::kOil:
+    case ColumnRole::kCdt:
+    case ColumnRole::kIat:
+      return limits.probe_jump;
+    default:
+      return 0;
+  }
+}
+
+template <size_t N>
+void append(std::array<uint8_t, N>& list, uint8_t& count, uint8_t value) {
+  if (count < N) list[count++] = value;
+}
+
+// Notes a column of the data rows: its name, slot and role, and the lists it belongs to.
+void add_column(FindingsPlan& plan, const ColumnDef& def, int pass) {
+  const auto index = static_cast<uint8_t>(plan.column_count++);
+  FindingsColumn& column = plan.columns[index];
+  const std::string_view prefix = column_prefix(def, pass, plan.model);
+  const std::string_view name = def.name;
+  std::memcpy(column.name.data(), prefix.data(), prefix.size());
+  std::memcpy(column.name.data() + prefix.size(), name.data(), name.size());
+  column.role = role_of(name);
+  if (def.per_engine != 0 && plan.engine_count == 2) {
+    column.engine = pass == 0 ? FindingEngine::kFirst : FindingEngine::kSecond;
+  }
+  const int32_t slot = column_slot(def, pass);
+  const bool has_slot = slot >= 0 && slot < VALUE_SLOTS;
+  if (column.role == ColumnRole::kCht) ++plan.cht_columns_printed;
+  if (column.role == ColumnRole::kOil) ++plan.oil_columns_printed;
+  if (!has_slot) return;
+  column.slot = static_cast<uint8_t>(slot);
+  const uint64_t bit = uint64_t{1} << slot;
+
+  // Per-engine lists: the pass is the engine; whole-instrument columns come in the last pass.
+  EngineColumns& engine = plan.engines[def.per_engine != 0 ? pass : 0];
+  switch (column.role) {
+    case ColumnRole::kEgt:
+      append(engine.egt, engine.egt_count, index);
+      break;
+    case ColumnRole::kCht:
+      append(engine.cht, engine.cht_count, index);
+      append(plan.cht, plan.cht_count, index);
+      plan.cht_slots |= bit;
+      plan.engine_cht_slots[def.per_engine != 0 ? static_cast<size_t>(pass) : 0] |= bit;
+      break;
+    case ColumnRole::kOil:
+      append(plan.oil, plan.oil_count, index);
+      break;
+    case ColumnRole::kFuelFlow:
+      engine.fuel_flow = index;
+      break;
+    case ColumnRole::kRpm:
+      plan.rpm = index;
+      break;
+    case ColumnRole::kMap:
+      plan.map = index;
+      break;
+    default:
+      break;
+  }
+  column.jump_limit = jump_limit_of(column.role, plan.limits);
+  if (column.jump_limit > 0) append(plan.probes, plan.probe_count, index);
+}
+
+}  // namespace
+
+void plan_findings(FindingsPlan& plan, uint16_t model, uint32_t feature_flags,
+                   const HealthLimits& limits) {
+  plan = FindingsPlan{};
+  plan.model = model;
+  plan.limits = limits;
+  plan.engine_count = static_cast<uint8_t>(engine_pass_count(model));
+  for (int pass = 0; pass < plan.engine_count; ++pass) {
+    for (int row = 0; row < DATA_COLUMN_COUNT; ++row) {
+      const ColumnDef& def = column_table[static_cast<size_t>(row)];
+      if (column_selected(def, pass, feature_flags, model)) add_column(plan, def, pass);
+    }
+  }
+  for (int group = 0; group < SLOT_GROUPS; ++group) {
+    if (((plan.cht_slots >> (8 * group)) & 0xFF) != 0 && plan.cht_group_count < MAX_CHT_GROUPS) {
+      plan.cht_groups[plan.cht_group_count++] = static_cast<uint8_t>(group);
+    }
+  }
+}
+
+}  // namespace datmend
