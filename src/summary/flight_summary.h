@@ -69,6 +69,17 @@ struct FlightSummary {
   uint32_t marks = 0;
   uint64_t na_fields = 0;
 
+  // Engine-health figures, empty where they were not found; tenths for the cooling rate
+  // (degrees per minute) and the GAMI spread (GPH).
+  std::optional<int32_t> cht_spread_max;
+  std::optional<int64_t> cht_over_s;
+  std::optional<int64_t> oil_over_s;
+  std::optional<int32_t> cht_cool_max;
+  std::string cht_cool_at;  // the column of the fastest cooling
+  std::optional<int32_t> sweeps;
+  std::optional<int32_t> gami_spread;
+  std::string probes;  // the columns with probe faults, space-separated
+
   // Not among the log's columns, which are the same for every instrument: the number of
   // findings that cross their limits, and the highest value of each EGT and CHT column that
   // had one, in column order.
