@@ -12,6 +12,7 @@
 #include "pages/page_output.h"
 #include "summary/file_facts.h"
 #include "summary/flight_figures.h"
+#include "summary/flight_findings.h"
 #include "summary/flight_summary.h"
 #include "writer/op_sink.h"
 
@@ -20,9 +21,11 @@ namespace datmend {
 struct FlightOutputs {
   CsvOutput csv;    // one CSV file per flight
   PageOutput page;  // "-p": the flight's chart page
-  // The figures of the flight's summary, gathered when some output shows them ("-l", "-p").
+  // The figures and findings of the flight's summary, gathered when some output shows them
+  // ("-l", "-p", "-a").
   bool summarizing = false;
   FlightFigures figures;
+  FlightFindings findings;
 };
 
 // A data file's conversion begins: the flights' outputs go where `facts` says, their file

@@ -20,6 +20,10 @@ struct SampleRecord {
   std::array<uint8_t, VALUE_SLOTS / 8> na_bits{};  // bit s set: slot s not available
 };
 
+// Eight slots side by side in one vector register (a GCC and Clang extension); lane j of
+// group g is slot 8 x g + j.
+typedef int16_t SlotLanes __attribute__((vector_size(16)));
+
 // The NA bits of every slot, bit s for slot s.
 inline uint64_t na_mask(const SampleRecord& sample) {
   static_assert(VALUE_SLOTS / 8 < sizeof(uint64_t));

@@ -1,6 +1,7 @@
 #include "pages/flight_page.h"
 
 #include "base/civil_time.h"
+#include "pages/findings_json.h"
 #include "pages/json_text.h"
 #include "pages/summary_json.h"
 
@@ -64,6 +65,7 @@ void append_flight_json(std::string& out, const FlightPageParts& parts, const Ch
   append_title_facts(out, summary, chart.rows);
   if (!parts.flights_page.empty()) append_text_member(out, "flights_page", parts.flights_page);
   append_offset_changes(out, parts.offset_changes);
+  append_findings_members(out, *parts.findings, parts.facts->findings_plan, summary.interval);
   append_json_key(out, "columns");
   out += '[';
   for (const std::string& name : parts.facts->column_names) {

@@ -11,6 +11,7 @@
 
 #include "pages/chart_data.h"
 #include "summary/file_facts.h"
+#include "summary/flight_findings.h"
 #include "summary/flight_summary.h"
 
 namespace datmend {
@@ -25,6 +26,7 @@ struct OffsetChange {
 struct FlightPageParts {
   const FlightSummary* summary = nullptr;
   const FileFacts* facts = nullptr;
+  const FlightFindings* findings = nullptr;
   std::span<const OffsetChange> offset_changes;
   std::string_view flights_page;  // file name of the page of the file's flights
 };

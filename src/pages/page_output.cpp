@@ -61,11 +61,12 @@ void note_offset_change(PageOutput& page, const FlightRow& row) {
   page.offset_changes.push_back({row.time - page.start, row.local.utc_offset});
 }
 
-void end_flight(PageOutput& page, const FlightSummary& summary) {
+void end_flight(PageOutput& page, const FlightSummary& summary, const FlightFindings& findings) {
   if (!page.in_flight) return;
   FlightPageParts parts;
   parts.summary = &summary;
   parts.facts = page.facts;
+  parts.findings = &findings;
   parts.offset_changes = page.offset_changes;
   parts.flights_page = page.flights_page_name;
   page.text.clear();

@@ -64,7 +64,7 @@ inline void write_page_row(PageOutput& page, const FlightRow& row) {
 }
 
 // Completes the flight's page and renames it into place. Fatal when a write fails.
-void end_flight(PageOutput& page, const FlightSummary& summary);
+void end_flight(PageOutput& page, const FlightSummary& summary, const FlightFindings& findings);
 
 // The flight ends with an error: its temporary page is removed. Reports nothing.
 void finish_after_error(PageOutput& page);

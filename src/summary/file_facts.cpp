@@ -23,6 +23,7 @@ void build_file_facts(FileFacts& facts, const FileState& state, const Options& o
   // The names follow the same walk as the plan, "MARK" last.
   facts.column_names.resize(facts.row_plan.count);
   plan_figures(facts.figure_plan, facts.model, facts.feature_flags);
+  plan_findings(facts.findings_plan, facts.model, facts.feature_flags);
 }
 
 std::string flight_file_name(uint16_t flight_number, bool no_suffix, std::string_view extension) {

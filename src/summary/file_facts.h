@@ -13,6 +13,7 @@
 #include "base/options.h"
 #include "columns/row_plan.h"
 #include "header/file_state.h"
+#include "summary/findings_plan.h"
 #include "summary/flight_figures.h"
 
 namespace datmend {
@@ -33,10 +34,12 @@ struct FileFacts {
   uint32_t feature_flags = 0;
 
   // Every flight's data rows print the fields of row_plan, whose columns are named by
-  // column_names (in CSV order, without "TIME" and "MARK"), and feed figure_plan.
+  // column_names (in CSV order, without "TIME" and "MARK"), and feed figure_plan and
+  // findings_plan.
   RowPlan row_plan;
   std::vector<std::string> column_names;
   FigurePlan figure_plan;
+  FindingsPlan findings_plan;
 };
 
 void build_file_facts(FileFacts& facts, const FileState& state, const Options& options);

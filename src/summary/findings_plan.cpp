@@ -9,32 +9,15 @@
 namespace datmend {
 namespace {
 
-bool is_numbered(std::string_view name, char letter) {
-  return name.size() == 2 && name[0] == letter && name[1] >= '1' && name[1] <= '9';
-}
-
-ColumnRole role_of(std::string_view name) {
-  if (is_numbered(name, 'E')) return ColumnRole::kEgt;
-  if (is_numbered(name, 'C')) return ColumnRole::kCht;
-  if (name == "T1" || name == "T2") return ColumnRole::kTit;
-  if (name == "OIL") return ColumnRole::kOil;
-  if (name == "CDT") return ColumnRole::kCdt;
-  if (name == "IAT") return ColumnRole::kIat;
-  if (name == "FF") return ColumnRole::kFuelFlow;
-  if (name == "RPM") return ColumnRole::kRpm;
-  if (name == "MAP") return ColumnRole::kMap;
-  return ColumnRole::kOther;
-}
-
-int32_t jump_limit_of(ColumnRole role, const HealthLimits& limits) {
-  switch (role) {
-    case ColumnRole::kEgt:
-    case ColumnRole::kTit:
+int32_t jump_limit_of(ColumnKind kind, const HealthLimits& limits) {
+  switch (kind) {
+    case ColumnKind::kEgt:
+    case ColumnKind::kTurbine:
       return limits.exhaust_jump;
-    case ColumnRole::kCht:
-    case ColumnRole::kOil:
-    case ColumnRole::kCdt:
-    case ColumnRole::kIat:
+    case ColumnKind::kCht:
+    case ColumnKind::kOil:
+    case ColumnKind::kCompressor:
+    case ColumnKind::kIntake:
       return limits.probe_jump;
     default:
       return 0;
@@ -54,46 +37,46 @@ void add_column(FindingsPlan& plan, const ColumnDef& def, int pass) {
   const std::string_view name = def.name;
   std::memcpy(column.name.data(), prefix.data(), prefix.size());
   std::memcpy(column.name.data() + prefix.size(), name.data(), name.size());
-  column.role = role_of(name);
+  column.kind = def.kind;
   if (def.per_engine != 0 && plan.engine_count == 2) {
     column.engine = pass == 0 ? FindingEngine::kFirst : FindingEngine::kSecond;
   }
   const int32_t slot = column_slot(def, pass);
   const bool has_slot = slot >= 0 && slot < VALUE_SLOTS;
-  if (column.role == ColumnRole::kCht) ++plan.cht_columns_printed;
-  if (column.role == ColumnRole::kOil) ++plan.oil_columns_printed;
+  if (column.kind == ColumnKind::kCht) ++plan.cht_columns_printed;
+  if (column.kind == ColumnKind::kOil) ++plan.oil_columns_printed;
   if (!has_slot) return;
   column.slot = static_cast<uint8_t>(slot);
   const uint64_t bit = uint64_t{1} << slot;
 
   // Per-engine lists: the pass is the engine; whole-instrument columns come in the last pass.
   EngineColumns& engine = plan.engines[def.per_engine != 0 ? pass : 0];
-  switch (column.role) {
-    case ColumnRole::kEgt:
+  switch (column.kind) {
+    case ColumnKind::kEgt:
       append(engine.egt, engine.egt_count, index);
       break;
-    case ColumnRole::kCht:
+    case ColumnKind::kCht:
       append(engine.cht, engine.cht_count, index);
       append(plan.cht, plan.cht_count, index);
       plan.cht_slots |= bit;
       plan.engine_cht_slots[def.per_engine != 0 ? static_cast<size_t>(pass) : 0] |= bit;
       break;
-    case ColumnRole::kOil:
+    case ColumnKind::kOil:
       append(plan.oil, plan.oil_count, index);
       break;
-    case ColumnRole::kFuelFlow:
+    case ColumnKind::kFuelFlow:
       engine.fuel_flow = index;
       break;
-    case ColumnRole::kRpm:
+    case ColumnKind::kRpm:
       plan.rpm = index;
       break;
-    case ColumnRole::kMap:
+    case ColumnKind::kManifold:
       plan.map = index;
       break;
     default:
       break;
   }
-  column.jump_limit = jump_limit_of(column.role, plan.limits);
+  column.jump_limit = jump_limit_of(column.kind, plan.limits);
   if (column.jump_limit > 0) append(plan.probes, plan.probe_count, index);
 }
 
@@ -104,7 +87,7 @@ void plan_findings(FindingsPlan& plan, uint16_t model, uint32_t feature_flags,
   plan = FindingsPlan{};
   plan.model = model;
   plan.limits = limits;
-  plan.engine_count = static_cast<uint8_t>(engine_pass_count(model));
+  plan.engine_count = static_cast<uint8_t>(engine_count(model));
   for (int pass = 0; pass < plan.engine_count; ++pass) {
     for (int row = 0; row < DATA_COLUMN_COUNT; ++row) {
       const ColumnDef& def = column_table[static_cast<size_t>(row)];

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 
+#include "columns/column_table.h"
 #include "columns/row_plan.h"
 #include "flight/flight_format.h"
 #include "summary/health_limits.h"
@@ -26,27 +27,14 @@ inline constexpr int MAX_CYLINDERS = 9;
 inline constexpr int SLOT_GROUPS = VALUE_SLOTS / 8;
 inline constexpr int MAX_CHT_GROUPS = 3;
 
-enum class ColumnRole : uint8_t {
-  kOther,
-  kEgt,  // E1 to E9
-  kCht,  // C1 to C9
-  kTit,  // T1, T2
-  kOil,
-  kCdt,
-  kIat,
-  kFuelFlow,
-  kRpm,
-  kMap,
-};
-
 // The engine of a column, as the findings name it: first or second on the twin; none for a
 // column of the whole instrument and for every column of a single-engine model.
 enum class FindingEngine : uint8_t { kNone, kFirst, kSecond };
 
 struct FindingsColumn {
-  std::array<char, 8> name{};  // as the column-name row shows it ("LE3"), NUL-terminated
-  uint8_t slot = NO_SLOT;      // the SampleRecord slot it prints
-  ColumnRole role = ColumnRole::kOther;
+  std::array<char, 8> name{};           // as the column-name row shows it ("LE3"), NUL-terminated
+  uint8_t slot = NO_SLOT;               // the SampleRecord slot it prints
+  ColumnKind kind = ColumnKind::kMark;  // what the column measures
   FindingEngine engine = FindingEngine::kNone;
   int32_t jump_limit = 0;  // a probe's largest change between two rows; 0: not a probe
 };

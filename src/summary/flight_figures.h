@@ -27,9 +27,6 @@
 
 namespace datmend {
 
-// Eight slots side by side in one vector register (a GCC and Clang extension); lane j of
-// group g is slot 8 x g + j.
-typedef int16_t SlotLanes __attribute__((vector_size(16)));
 inline constexpr size_t LANES = 8;
 using SlotVectors = std::array<SlotLanes, VALUE_SLOTS / LANES>;
 

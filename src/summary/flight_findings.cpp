@@ -27,53 +27,40 @@ constexpr LaneMasks make_lane_masks() {
 constexpr LaneMasks LANE_MASKS = make_lane_masks();
 
 // The lanes of group `group` whose bits are set in `slots` (bit s for slot s).
-SlotGroup lanes_of(uint64_t slots, int group) {
-  SlotGroup mask;
+SlotLanes lanes_of(uint64_t slots, int group) {
+  SlotLanes mask;
   std::memcpy(&mask, LANE_MASKS.of_byte[(slots >> (8 * group)) & 0xFF].data(), sizeof mask);
   return mask;
 }
 
 // The eight slots of group `group`.
-SlotGroup group_of(const int16_t* values, int group) {
-  SlotGroup lanes;
+SlotLanes group_of(const int16_t* values, int group) {
+  SlotLanes lanes;
   std::memcpy(&lanes, values + 8 * group, sizeof lanes);
   return lanes;
 }
 
-bool any_lane(SlotGroup mask) {
+bool any_lane(SlotLanes mask) {
   uint64_t words[2];
   std::memcpy(words, &mask, sizeof words);
   return (words[0] | words[1]) != 0;
 }
 
-SlotGroup max_lanes(SlotGroup a, SlotGroup b) { return a > b ? a : b; }
-SlotGroup min_lanes(SlotGroup a, SlotGroup b) { return a < b ? a : b; }
+SlotLanes max_lanes(SlotLanes a, SlotLanes b) { return a > b ? a : b; }
+SlotLanes min_lanes(SlotLanes a, SlotLanes b) { return a < b ? a : b; }
 
-int16_t highest_lane(SlotGroup lanes) {
+int16_t highest_lane(SlotLanes lanes) {
   lanes = max_lanes(lanes, __builtin_shufflevector(lanes, lanes, 4, 5, 6, 7, 0, 1, 2, 3));
   lanes = max_lanes(lanes, __builtin_shufflevector(lanes, lanes, 2, 3, 0, 1, 6, 7, 4, 5));
   lanes = max_lanes(lanes, __builtin_shufflevector(lanes, lanes, 1, 0, 3, 2, 5, 4, 7, 6));
   return lanes[0];
 }
 
-int16_t lowest_lane(SlotGroup lanes) {
+int16_t lowest_lane(SlotLanes lanes) {
   lanes = min_lanes(lanes, __builtin_shufflevector(lanes, lanes, 4, 5, 6, 7, 0, 1, 2, 3));
   lanes = min_lanes(lanes, __builtin_shufflevector(lanes, lanes, 2, 3, 0, 1, 6, 7, 4, 5));
   lanes = min_lanes(lanes, __builtin_shufflevector(lanes, lanes, 1, 0, 3, 2, 5, 4, 7, 6));
   return lanes[0];
-}
-
-// The NA bits of every slot, bit s for slot s.
-uint64_t na_mask(const SampleRecord& sample) {
-  uint64_t na = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&na, sample.na_bits.data(), sizeof sample.na_bits);
-  } else {
-    for (size_t i = 0; i < sample.na_bits.size(); ++i) {
-      na |= uint64_t{sample.na_bits[i]} << (8 * i);
-    }
-  }
-  return na;
 }
 
 bool has_value(uint64_t na, uint8_t slot) { return ((na >> slot) & 1) == 0; }
@@ -87,6 +74,7 @@ void add_finding(FlightFindings& findings, const Finding& finding) {
     findings.findings.push_back(finding);
   } else {
     ++findings.findings_left_out;
+    if (finding.alert) ++findings.alerts_left_out;
   }
 }
 
@@ -149,7 +137,7 @@ void update_cooling_trigger(FlightFindings& findings) {
                                  ? INT32_MIN
                                  : std::min(findings.cooling_best + 1, findings.cooling_min_drop);
   findings.trigger_lanes =
-      SlotGroup{} +
+      SlotLanes{} +
       static_cast<int16_t>(static_cast<uint16_t>(std::clamp(findings.cooling_trigger, 1, 0xFFFF)));
 }
 
@@ -207,8 +195,8 @@ __attribute__((noinline)) void begin_block(FlightFindings& findings, const Findi
   const uint32_t block = last / n;
   const bool next = block == findings.block + 1;
   for (uint8_t i = 0; i < plan.cht_group_count; ++i) {
-    findings.previous_block_high[i] = next ? findings.block_high[i] : SlotGroup{} + INT16_MIN;
-    findings.block_high[i] = SlotGroup{} + INT16_MIN;
+    findings.previous_block_high[i] = next ? findings.block_high[i] : SlotLanes{} + INT16_MIN;
+    findings.block_high[i] = SlotLanes{} + INT16_MIN;
   }
   findings.block = block;
   findings.next_block_row = (block + 1) * n;
@@ -355,7 +343,7 @@ void begin_findings(FlightFindings& findings, const FindingsPlan& plan, uint16_t
   }
   findings.oil_in_cht_groups = (oil_slots & ~cht_group_slots) == 0;
   auto limit_lanes = [](int32_t limit) {
-    return SlotGroup{} + static_cast<int16_t>(std::clamp<int32_t>(limit, INT16_MIN, INT16_MAX));
+    return SlotLanes{} + static_cast<int16_t>(std::clamp<int32_t>(limit, INT16_MIN, INT16_MAX));
   };
   findings.cht_limit_lanes = limit_lanes(plan.limits.cht);
   findings.oil_limit_lanes = limit_lanes(plan.limits.oil);
@@ -364,7 +352,7 @@ void begin_findings(FlightFindings& findings, const FindingsPlan& plan, uint16_t
     findings.oil_lanes[i] = lanes_of(oil_slots, g);
     findings.cht_lanes[i] = lanes_of(plan.cht_slots, g);
     findings.cht_group_engine[i] = ((plan.engine_cht_slots[1] >> (8 * g)) & 0xFF) != 0 ? 1 : 0;
-    findings.block_high[i] = findings.previous_block_high[i] = SlotGroup{} + INT16_MIN;
+    findings.block_high[i] = findings.previous_block_high[i] = SlotLanes{} + INT16_MIN;
   }
   findings.next_block_row = findings.window_rows;
   for (int engine = 0; engine < 2; ++engine) {
@@ -396,23 +384,23 @@ void add_findings_record(FlightFindings& findings, const FindingsPlan& plan,
   // goes into the cooling block, then a CHT below the blocks' highest by the trigger needs
   // a look at its windows. Such a fall fits 16 bits unsigned.
   const uint8_t engines = plan.engine_count;
-  const SlotGroup lowest = SlotGroup{} + INT16_MIN;
-  const SlotGroup highest = SlotGroup{} + INT16_MAX;
-  const SlotGroup cht_limit = findings.cht_limit_lanes;
-  const SlotGroup oil_limit = findings.oil_limit_lanes;
+  const SlotLanes lowest = SlotLanes{} + INT16_MIN;
+  const SlotLanes highest = SlotLanes{} + INT16_MAX;
+  const SlotLanes cht_limit = findings.cht_limit_lanes;
+  const SlotLanes oil_limit = findings.oil_limit_lanes;
   const UnsignedGroup trigger = (UnsignedGroup)findings.trigger_lanes;
-  SlotGroup over{};
-  SlotGroup oil{};
-  SlotGroup falls{};
-  SlotGroup low0 = highest;
-  SlotGroup high0 = lowest;
-  SlotGroup low1 = highest;
-  SlotGroup high1 = lowest;
+  SlotLanes over{};
+  SlotLanes oil{};
+  SlotLanes falls{};
+  SlotLanes low0 = highest;
+  SlotLanes high0 = lowest;
+  SlotLanes low1 = highest;
+  SlotLanes high1 = lowest;
   for (uint8_t i = 0; i < plan.cht_group_count; ++i) {
     const int g = plan.cht_groups[i];
-    const SlotGroup now = group_of(values, g);
-    const SlotGroup valid = ~lanes_of(na, g);
-    const SlotGroup cht = findings.cht_lanes[i] & valid;
+    const SlotLanes now = group_of(values, g);
+    const SlotLanes valid = ~lanes_of(na, g);
+    const SlotLanes cht = findings.cht_lanes[i] & valid;
     over |= (now >= cht_limit) & cht;
     oil |= (now >= oil_limit) & findings.oil_lanes[i] & valid;
     // The CHT slots of a group all belong to one engine.
@@ -423,11 +411,11 @@ void add_findings_record(FlightFindings& findings, const FindingsPlan& plan,
       low1 = min_lanes(low1, cht ? now : highest);
       high1 = max_lanes(high1, cht ? now : lowest);
     }
-    const SlotGroup valid_before = findings.cht_lanes[i] & ~lanes_of(previous_na, g);
-    const SlotGroup block_high =
+    const SlotLanes valid_before = findings.cht_lanes[i] & ~lanes_of(previous_na, g);
+    const SlotLanes block_high =
         max_lanes(findings.block_high[i], valid_before ? group_of(kept.values.data(), g) : lowest);
     findings.block_high[i] = block_high;
-    const SlotGroup top = max_lanes(block_high, findings.previous_block_high[i]);
+    const SlotLanes top = max_lanes(block_high, findings.previous_block_high[i]);
     const UnsignedGroup fall = (UnsignedGroup)top - (UnsignedGroup)now;
     falls |= (top > now) & (fall >= trigger) & cht;
   }
@@ -461,17 +449,17 @@ void add_findings_record(FlightFindings& findings, const FindingsPlan& plan,
   if (back != 0) end_probe_na(findings, plan, back, row - 1);
   const uint64_t watched = findings.watched_slots;
   const uint64_t both = ~na & ~previous_na & watched;
-  SlotGroup jumped{};
+  SlotLanes jumped{};
   const bool masked = both != watched;
   for (uint8_t i = 0; i < findings.watched_group_count; ++i) {
     const int g = findings.watched_groups[i];
-    const SlotGroup now = group_of(values, g);
-    const SlotGroup before = group_of(kept.values.data(), g);
+    const SlotLanes now = group_of(values, g);
+    const SlotLanes before = group_of(kept.values.data(), g);
     UnsignedGroup limit;
     std::memcpy(&limit, &findings.watch_limit[static_cast<size_t>(8 * g)], sizeof limit);
     const UnsignedGroup change =
         (UnsignedGroup)max_lanes(now, before) - (UnsignedGroup)min_lanes(now, before);
-    const SlotGroup beyond = change > limit;
+    const SlotLanes beyond = change > limit;
     jumped |= masked ? beyond & lanes_of(both, g) : beyond;
   }
   const uint64_t turned_na = na & findings.seen & watched;

@@ -88,9 +88,6 @@ struct HealthFigures {
   std::string probes;
 };
 
-// Eight slots side by side (a GCC and Clang extension): lane j of group g is slot 8g + j.
-typedef int16_t SlotGroup __attribute__((vector_size(16)));
-
 // An episode of one column at or above a limit.
 struct Episode {
   bool open = false;
@@ -128,22 +125,22 @@ struct FlightFindings {
   // The slot groups that hold CHT slots (the plan's cht_groups): their CHT lanes and the
   // engine whose they are (C1-C6 and C7-C9 of one engine never share a group with the
   // other's); set by begin_findings.
-  std::array<SlotGroup, MAX_CHT_GROUPS> cht_lanes{};
+  std::array<SlotLanes, MAX_CHT_GROUPS> cht_lanes{};
   std::array<uint8_t, MAX_CHT_GROUPS> cht_group_engine{};
   // The oil columns' lanes in those groups, where every oil slot lies when the file has CHT
   // columns; else oil is looked at slot by slot.
-  std::array<SlotGroup, MAX_CHT_GROUPS> oil_lanes{};
+  std::array<SlotLanes, MAX_CHT_GROUPS> oil_lanes{};
   bool oil_in_cht_groups = false;
-  SlotGroup cht_limit_lanes{};  // the limits in every lane
-  SlotGroup oil_limit_lanes{};
+  SlotLanes cht_limit_lanes{};  // the limits in every lane
+  SlotLanes oil_limit_lanes{};
 
   // Cooling. The first row of a window lies at most n rows back, in the block of n rows
   // (rows b x n to b x n + n - 1) that holds the row before, or in the one before it.
   // block_high and previous_block_high hold per CHT lane the highest value of those blocks
   // (a very low one for a lane without a value): a row whose CHTs lie less than the trigger
   // below them ends no window that needs a look, nor do the rows that repeat it.
-  std::array<SlotGroup, MAX_CHT_GROUPS> block_high{};
-  std::array<SlotGroup, MAX_CHT_GROUPS> previous_block_high{};
+  std::array<SlotLanes, MAX_CHT_GROUPS> block_high{};
+  std::array<SlotLanes, MAX_CHT_GROUPS> previous_block_high{};
   uint32_t block = 0;
   uint32_t next_block_row = 0;       // the first row of the block after
   bool windows_pending = false;      // the windows of the last kept row's rows need a look
@@ -151,7 +148,7 @@ struct FlightFindings {
   uint32_t cooling_best_row = 0;
   uint8_t cooling_best_column = NO_COLUMN;
   int32_t cooling_trigger = 0;  // a fall at or above it needs a closer look
-  SlotGroup trigger_lanes{};    // 1 to 65535 in every lane, as 16 bits unsigned
+  SlotLanes trigger_lanes{};    // 1 to 65535 in every lane, as 16 bits unsigned
   std::array<Episode, 2 * MAX_CYLINDERS> cooling_episodes{};
   uint32_t open_cooling_episodes = 0;
 
@@ -172,6 +169,7 @@ struct FlightFindings {
 
   std::vector<Finding> findings;  // at most MAX_FINDINGS, in the order they ended
   uint32_t findings_left_out = 0;
+  uint32_t alerts_left_out = 0;  // of them, those that cross their limits
 
   HealthFigures figures;  // set by finish_findings
 };

@@ -102,6 +102,20 @@ void take_figures(const FigurePlan& plan, const FlightFigures& figures, FlightSu
   }
 }
 
+void take_health(const FindingsPlan& plan, const FlightFindings& findings, FlightSummary& summary) {
+  const HealthFigures& health = findings.figures;
+  summary.cht_spread_max = health.cht_spread_max;
+  summary.cht_over_s = health.cht_over_s;
+  summary.oil_over_s = health.oil_over_s;
+  summary.cht_cool_max = health.cht_cool_max;
+  if (health.cht_cool_max) summary.cht_cool_at = findings_column_name(plan, health.cht_cool_at);
+  summary.sweeps = health.sweeps;
+  summary.gami_spread = health.gami_spread;
+  summary.probes = health.probes;
+  for (const Finding& finding : findings.findings) summary.finding_count += finding.alert ? 1 : 0;
+  summary.finding_count += findings.alerts_left_out;
+}
+
 SummaryValue number(int64_t value) { return {SummaryValue::Type::kNumber, value, {}}; }
 
 SummaryValue number(const std::optional<int32_t>& value) {
@@ -116,7 +130,7 @@ SummaryValue text(std::string_view value) {
 }  // namespace
 
 void summarize_flight(const FileFacts& facts, const FlightReader& reader, FlightFigures& figures,
-                      FlightSummary* summary) {
+                      FlightFindings& findings, FlightSummary* summary) {
   const FlightHeader& header = reader.header;
   const int64_t last_row = last_row_time(reader);
   finish_figures(figures, last_row, header.interval);
@@ -136,6 +150,8 @@ void summarize_flight(const FileFacts& facts, const FlightReader& reader, Flight
   summary->oat_fahrenheit = (header.unit_flags & OAT_FAHRENHEIT_FLAG) != 0;
   summary->fuel_flow = (header.flags & FUEL_FLOW_FLAG) != 0;
   take_figures(facts.figure_plan, figures, *summary);
+  finish_findings(findings, facts.findings_plan);
+  take_health(facts.findings_plan, findings, *summary);
 }
 
 SummaryValue summary_value(const FlightSummary& s, SummaryKey key) {

@@ -16,6 +16,7 @@
 #include "flight/flight_reader.h"
 #include "summary/file_facts.h"
 #include "summary/flight_figures.h"
+#include "summary/flight_findings.h"
 #include "summary/summary_keys.h"
 
 namespace datmend {
@@ -76,7 +77,7 @@ struct FlightSummary {
   std::optional<int64_t> oil_over_s;
   std::optional<int32_t> cht_cool_max;
   std::string cht_cool_at;  // the column of the fastest cooling
-  std::optional<int32_t> sweeps;
+  uint32_t sweeps = 0;
   std::optional<int32_t> gami_spread;
   std::string probes;  // the columns with probe faults, space-separated
 
@@ -89,9 +90,10 @@ struct FlightSummary {
 };
 
 // After the flight's last row: fills `summary` from the file's facts, the flight as the
-// reader read it and the figures gathered from its rows (which this finishes).
+// reader read it, the figures and the findings gathered from its rows (which this
+// finishes).
 void summarize_flight(const FileFacts& facts, const FlightReader& reader, FlightFigures& figures,
-                      FlightSummary* summary);
+                      FlightFindings& findings, FlightSummary* summary);
 
 // Fills the texts of summary.start: the local date, time and offset from the time zone
 // (left empty when the system has no local time for it) and the start in UTC.

@@ -68,7 +68,7 @@ FlightSpec single_flight(uint16_t number) {
 
 const std::string SINGLE_LINE =
     "R260511.JPI,N12345,700,1,2026-05-11,09:05:00,-04:00,2026-05-11T13:05:00Z,24,6,5,F,"
-    "1260,E1,350,C2,30,185,187,-10,5,13.8,14.3,10,1.5,,,1,1,,,,,,,,\r\n";
+    "1260,E1,350,C2,30,185,187,-10,5,13.8,14.3,10,1.5,,,1,1,10,0,0,,,0,,C2\r\n";
 
 DataFileSpec single_file(std::initializer_list<uint16_t> numbers) {
   DataFileSpec input;
@@ -105,7 +105,8 @@ TEST(FlightLogCli, RepeatRowsBeforeTheFirstRecord) {
   EXPECT_EQ(dir.read("R260511-FLIGHTS.CSV"),
             std::string(NAMES) +
                 "R260511.JPI,N12345,700,1,2026-05-11,09:05:00,-04:00,2026-05-11T13:05:00Z,36,6,7,F,"
-                "1260,E1,350,C2,30,185,240,-10,240,13.8,24,24,-22.5,,,3,1,,,,,,,,\r\n");
+                "1260,E1,350,C2,30,185,240,-10,240,13.8,24,24,-22.5,,,3,1,10,0,0,,,0,,"
+                "E1 E2 E3 E4 C2\r\n");
 }
 
 TEST(FlightLogCli, TwinFlight) {
@@ -141,7 +142,7 @@ TEST(FlightLogCli, TwinFlight) {
   EXPECT_EQ(dir.read("TWIN-FLIGHTS.CSV"),
             std::string(NAMES) +
                 "TWIN.DAT,N12345,760,42,2026-01-02,22:30:00,-05:00,2026-01-03T03:30:00Z,6,6,2,C,"
-                "1400,RE2,365,LC2,60,188,190,-3,0,14,14,10.2,0.9,,23.5,0,0,,,,,,,,\r\n");
+                "1400,RE2,365,LC2,60,188,190,-3,0,14,14,10.2,0.9,,23.5,0,0,25,0,0,,,0,,\r\n");
 }
 
 TEST(FlightLogCli, FlightWithoutRowsAndAircraftNumberToQuote) {
@@ -158,7 +159,7 @@ TEST(FlightLogCli, FlightWithoutRowsAndAircraftNumberToQuote) {
   EXPECT_EQ(dir.read("R1-FLIGHTS.CSV"),
             std::string(NAMES) +
                 "R1.DAT,\"N1,\"\"A\"\"\",700,5,2026-05-11,09:05:00,-04:00,2026-05-11T13:05:00Z,"
-                "0,6,0,F,,,,,,,,,,,,,,,,0,0,,,,,,,,\r\n" +
+                "0,6,0,F,,,,,,,,,,,,,,,,0,0,,0,0,,,0,,\r\n" +
                 second);
 }
 

@@ -65,8 +65,10 @@ std::string line_of(const FigurePlan& plan, FlightFigures& figures, int64_t last
   FlightReader reader;
   reader.header.interval = 6;
   reader.next_row_time = last_row_time + 6;
+  FlightFindings findings;  // no findings plan: nothing is found
+  begin_findings(findings, facts.findings_plan, 6);
   FlightSummary summary;
-  summarize_flight(facts, reader, figures, &summary);
+  summarize_flight(facts, reader, figures, findings, &summary);
   std::string line;
   append_log_line(line, summary);
   return line;
