@@ -190,6 +190,22 @@ SummaryValue summary_value(const FlightSummary& s, SummaryKey key) {
       return number(s.marks);
     case SummaryKey::na_fields:
       return number(static_cast<int64_t>(s.na_fields));
+    case SummaryKey::CHT_spread_max:
+      return number(s.cht_spread_max);
+    case SummaryKey::CHT_over_s:
+      return s.cht_over_s ? number(*s.cht_over_s) : SummaryValue{};
+    case SummaryKey::OIL_over_s:
+      return s.oil_over_s ? number(*s.oil_over_s) : SummaryValue{};
+    case SummaryKey::CHT_cool_max:
+      return number(s.cht_cool_max);
+    case SummaryKey::CHT_cool_at:
+      return text(s.cht_cool_at);
+    case SummaryKey::sweeps:
+      return number(s.sweeps);
+    case SummaryKey::gami_spread:
+      return number(s.gami_spread);
+    case SummaryKey::probes:
+      return text(s.probes);
   }
   return {};
 }

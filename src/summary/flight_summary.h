@@ -57,6 +57,17 @@ struct FlightSummary {
   std::optional<int32_t> map_max;
   uint32_t marks = 0;
   uint64_t na_fields = 0;
+
+  // Engine-health figures, empty where they were not found; tenths for the cooling rate
+  // (degrees per minute) and the GAMI spread (GPH).
+  std::optional<int32_t> cht_spread_max;
+  std::optional<int64_t> cht_over_s;
+  std::optional<int64_t> oil_over_s;
+  std::optional<int32_t> cht_cool_max;
+  std::string cht_cool_at;  // the column of the fastest cooling
+  std::optional<int32_t> sweeps;
+  std::optional<int32_t> gami_spread;
+  std::string probes;  // the columns with probe faults, space-separated
 };
 
 // After the flight's last row: fills `summary` from the file's facts, the flight as the

@@ -26,7 +26,8 @@ using testing::TempDir;
 constexpr const char* NAMES =
     "file,aircraft,model,flight,date,start,utc_offset,start_utc,duration_s,interval_s,rows,"
     "oat_unit,EGT_max,EGT_max_at,CHT_max,CHT_max_at,DIF_max,OIL_min,OIL_max,OAT_min,OAT_max,"
-    "BAT_min,BAT_max,FF_max,fuel_used,RPM_max,MAP_max,marks,na_fields\r\n";
+    "BAT_min,BAT_max,FF_max,fuel_used,RPM_max,MAP_max,marks,na_fields,CHT_spread_max,CHT_over_s,"
+    "OIL_over_s,CHT_cool_max,CHT_cool_at,sweeps,gami_spread,probes\r\n";
 
 uint32_t bits(std::initializer_list<int> numbers) {
   uint32_t flags = 0;
@@ -67,7 +68,7 @@ FlightSpec single_flight(uint16_t number) {
 
 const std::string SINGLE_LINE =
     "R260511.JPI,N12345,700,1,2026-05-11,09:05:00,-04:00,2026-05-11T13:05:00Z,24,6,5,F,"
-    "1260,E1,350,C2,30,185,187,-10,5,13.8,14.3,10,1.5,,,1,1\r\n";
+    "1260,E1,350,C2,30,185,187,-10,5,13.8,14.3,10,1.5,,,1,1,,,,,,,,\r\n";
 
 DataFileSpec single_file(std::initializer_list<uint16_t> numbers) {
   DataFileSpec input;
@@ -104,7 +105,7 @@ TEST(FlightLogCli, RepeatRowsBeforeTheFirstRecord) {
   EXPECT_EQ(dir.read("R260511-FLIGHTS.CSV"),
             std::string(NAMES) +
                 "R260511.JPI,N12345,700,1,2026-05-11,09:05:00,-04:00,2026-05-11T13:05:00Z,36,6,7,F,"
-                "1260,E1,350,C2,30,185,240,-10,240,13.8,24,24,-22.5,,,3,1\r\n");
+                "1260,E1,350,C2,30,185,240,-10,240,13.8,24,24,-22.5,,,3,1,,,,,,,,\r\n");
 }
 
 TEST(FlightLogCli, TwinFlight) {
@@ -140,7 +141,7 @@ TEST(FlightLogCli, TwinFlight) {
   EXPECT_EQ(dir.read("TWIN-FLIGHTS.CSV"),
             std::string(NAMES) +
                 "TWIN.DAT,N12345,760,42,2026-01-02,22:30:00,-05:00,2026-01-03T03:30:00Z,6,6,2,C,"
-                "1400,RE2,365,LC2,60,188,190,-3,0,14,14,10.2,0.9,,23.5,0,0\r\n");
+                "1400,RE2,365,LC2,60,188,190,-3,0,14,14,10.2,0.9,,23.5,0,0,,,,,,,,\r\n");
 }
 
 TEST(FlightLogCli, FlightWithoutRowsAndAircraftNumberToQuote) {
@@ -157,7 +158,7 @@ TEST(FlightLogCli, FlightWithoutRowsAndAircraftNumberToQuote) {
   EXPECT_EQ(dir.read("R1-FLIGHTS.CSV"),
             std::string(NAMES) +
                 "R1.DAT,\"N1,\"\"A\"\"\",700,5,2026-05-11,09:05:00,-04:00,2026-05-11T13:05:00Z,"
-                "0,6,0,F,,,,,,,,,,,,,,,,0,0\r\n" +
+                "0,6,0,F,,,,,,,,,,,,,,,,0,0,,,,,,,,\r\n" +
                 second);
 }
 

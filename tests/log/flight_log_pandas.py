@@ -41,7 +41,8 @@ def check_dtypes(log, name):
           ["duration_s", "interval_s", "rows", "oat_unit", "EGT_max", "EGT_max_at",
            "CHT_max", "CHT_max_at", "DIF_max", "OIL_min", "OIL_max", "OAT_min", "OAT_max",
            "BAT_min", "BAT_max", "FF_max", "fuel_used", "RPM_max", "MAP_max", "marks",
-           "na_fields"], name + ": columns " + str(list(log.columns)))
+           "na_fields", "CHT_spread_max", "CHT_over_s", "OIL_over_s", "CHT_cool_max",
+           "CHT_cool_at", "sweeps", "gami_spread", "probes"], name + ": columns " + str(list(log.columns)))
     for column in TEXT:
         check(log[column].dtype == object, f"{name}: {column} is {log[column].dtype}")
     for column in WHOLE:

@@ -22,7 +22,8 @@ TEST(LogLine, ColumnNames) {
             "file,aircraft,model,flight,date,start,utc_offset,start_utc,duration_s,interval_s,"
             "rows,oat_unit,EGT_max,EGT_max_at,CHT_max,CHT_max_at,DIF_max,OIL_min,OIL_max,"
             "OAT_min,OAT_max,BAT_min,BAT_max,FF_max,fuel_used,RPM_max,MAP_max,marks,"
-            "na_fields\r\n");
+            "na_fields,CHT_spread_max,CHT_over_s,OIL_over_s,CHT_cool_max,CHT_cool_at,sweeps,"
+            "gami_spread,probes\r\n");
 }
 
 // A flight of E1-E6, C1-C6, OIL, DIF, OAT, BAT, FF, USD and MARK.
@@ -60,7 +61,7 @@ TEST(LogLine, WholeLine) {
   FlightSummary summary = example_summary();
   EXPECT_EQ(line_of(summary),
             "R260511.JPI,N12345,700,101,2026-05-11,13:05:00,+00:00,2026-05-11T13:05:00Z,12,6,3,"
-            "F,1355,E4,371,C3,28,185,185,-7,-7,14.2,14.2,9.5,1.5,,,1,3\r\n");
+            "F,1355,E4,371,C3,28,185,185,-7,-7,14.2,14.2,9.5,1.5,,,1,3,,,,,,,,\r\n");
 
   // Negative tenths keep their sign; a whole tenths value has no point.
   summary.fuel_used = -5;
@@ -79,14 +80,14 @@ TEST(LogLine, WholeLine) {
   empty.interval = 6;
   EXPECT_EQ(line_of(empty),
             "R260511.JPI,,700,101,2026-05-11,13:05:00,+00:00,2026-05-11T13:05:00Z,0,6,0,C," +
-                std::string(15, ',') + "0,0\r\n");
+                std::string(15, ',') + "0,0,,,,,,,,\r\n");
 
   // A start without a local time keeps every field: the three local ones are empty.
   empty.local_date.clear();
   empty.local_start.clear();
   empty.utc_offset.clear();
   EXPECT_EQ(line_of(empty), "R260511.JPI,,700,101,,,,2026-05-11T13:05:00Z,0,6,0,C," +
-                                std::string(15, ',') + "0,0\r\n");
+                                std::string(15, ',') + "0,0,,,,,,,,\r\n");
 }
 
 TEST(LogLine, TextFieldsQuotedOnlyWhenTheyMustBe) {

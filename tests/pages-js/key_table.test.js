@@ -56,20 +56,20 @@ test('every key that the pages name is in the table', () => {
 
 test('a key added to the table later shows by its kind, unit and heading', () => {
   const def = require('node:fs').readFileSync(require('../../pages/key_table.js').DEF_FILE, 'utf8') +
-    'SUMMARY_KEY(CHT_over_s, SECONDS, NONE, "CHT over its limit")\n' +
-    'SUMMARY_KEY(gami_spread, TENTHS, FUEL_FLOW, "GAMI spread")\n' +
-    'SUMMARY_KEY(probes, TEXT, NONE, "Probes")\n';
-  const figures = {EGT_max: 1480, EGT_max_at: 'E3', CHT_over_s: 754, gami_spread: 0.4,
-    probes: 'E2 open', unknown_key: 5};
+    'SUMMARY_KEY(MAP_low_s, SECONDS, NONE, "MAP below its limit")\n' +
+    'SUMMARY_KEY(FF_spread, TENTHS, FUEL_FLOW, "Fuel flow spread")\n' +
+    'SUMMARY_KEY(notes, TEXT, NONE, "Notes")\n';
+  const figures = {EGT_max: 1480, EGT_max_at: 'E3', MAP_low_s: 754, FF_spread: 0.4,
+    notes: 'E2 open', unknown_key: 5};
   const shown = inlinePages(def, ['clock.js', 'figures.js'],
       `PageFigures.flightFigures(${JSON.stringify(figures)}, {engine: 'F', oat: 'F'})`);
   assert.deepEqual(JSON.parse(JSON.stringify(shown)), [
     ['Peak EGT', '1480 °F (E3)'],
-    ['CHT over its limit', '0:12:34'],
-    ['GAMI spread', '0.4 GPH'],
-    ['Probes', 'E2 open'],
+    ['MAP below its limit', '0:12:34'],
+    ['Fuel flow spread', '0.4 GPH'],
+    ['Notes', 'E2 open'],
   ]);
   const heading = inlinePages(def, ['clock.js', 'figures.js'],
-      `[PageFigures.headingOf('gami_spread', {}), PageFigures.headingOf('unknown_key', {})]`);
-  assert.deepEqual([...heading], ['GAMI spread (GPH)', 'unknown_key']);
+      `[PageFigures.headingOf('FF_spread', {}), PageFigures.headingOf('unknown_key', {})]`);
+  assert.deepEqual([...heading], ['Fuel flow spread (GPH)', 'unknown_key']);
 });

@@ -88,7 +88,10 @@ std::string figures_of(uint16_t model, uint32_t flags, const std::vector<Edit>& 
   // The first twelve fields hold no comma here.
   size_t start = 0;
   for (int i = 0; i < 12; ++i) start = line.find(',', start) + 1;
-  return line.substr(start, line.size() - start - 2);
+  // Seventeen fields from EGT_max on, none of them holding a comma either.
+  size_t end = start;
+  for (int i = 0; i < 17; ++i) end = line.find_first_of(",\r", end) + 1;
+  return line.substr(start, end - 1 - start);
 }
 
 // EGT_max,EGT_max_at,CHT_max,CHT_max_at,DIF_max,OIL_min,OIL_max,OAT_min,OAT_max,BAT_min,
@@ -334,7 +337,7 @@ TEST_F(FlightFiguresTest, RepeatRowsCountLikeTheRowTheyRepeat) {
   const std::string plain_line = line_of(plan, plain, last);
   EXPECT_EQ(hinted_line, plain_line);
   EXPECT_NE(plain_line.find(",36,6,7,C,1500,E2,100,C1,10,"), std::string::npos) << plain_line;
-  EXPECT_NE(plain_line.find(",3,3\r\n"), std::string::npos) << plain_line;
+  EXPECT_NE(plain_line.find(",10,3,3,"), std::string::npos) << plain_line;
 }
 
 }  // namespace

@@ -65,6 +65,14 @@ FlightSummary full_summary() {
   s.fuel_used = 1;
   s.rpm_max = 1;
   s.map_max = 1;
+  s.cht_spread_max = 1;
+  s.cht_over_s = 1;
+  s.oil_over_s = 1;
+  s.cht_cool_max = 1;
+  s.cht_cool_at = "C1";
+  s.sweeps = 1;
+  s.gami_spread = 1;
+  s.probes = "E1";
   return s;
 }
 
