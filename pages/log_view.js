@@ -15,6 +15,7 @@ const PageLogView = (() => {
     for (const {key} of columns) {
       const td = document.createElement('td');
       if (typeof flight[key] === 'number') td.className = 'number';
+      if (key === PageLog.FINDINGS_KEY) td.classList.add('findings');
       const text = PageLog.cellText(flight, key, units);
       const href = key === 'flight' ? link(flight) : null;
       if (href) {
