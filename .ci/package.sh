@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The build a user gets: configured with GoogleTest hidden, the program must still build;
-# then the Debian package of the plain build installs, runs, shows its manual page and
-# removes cleanly. Needs root for dpkg (as CI runs).
+# then the Debian package of the plain build passes lintian without an error, installs,
+# runs, shows its manual page and copyright file and removes cleanly. Needs root for dpkg
+# and apt-get (as CI runs).
 #   bash .ci/package.sh            (package from build/, made by .ci/run's first step)
 #   PACKAGE_BUILD_DIR=dir bash .ci/package.sh
 set -euo pipefail
@@ -27,6 +28,13 @@ cmake -S . -B "$build" >/dev/null
 cmake --build "$build" -j2 --target datmend
 (cd "$build" && rm -f datmend_*.deb && cpack -G DEB)
 deb="$(ls "$build"/datmend_*.deb)"
+
+# Debian's own checks of the package: any error fails the stage; warnings are shown.
+if ! command -v lintian >/dev/null; then
+  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq lintian >/dev/null
+fi
+lintian --fail-on error "$deb"
+
 if dpkg -s datmend >/dev/null 2>&1; then
   echo "datmend is installed on this machine already; not touching it"
   exit 1
@@ -36,9 +44,10 @@ dpkg -i "$deb"
 [ "$(/usr/bin/datmend --version)" = "datmend $(sed -n 's/^project(datmend VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" ]
 /usr/bin/datmend --help | head -n 1
 [ -f /usr/share/man/man1/datmend.1.gz ]
+grep -q "^License: MIT" /usr/share/doc/datmend/copyright
 if command -v man >/dev/null; then man -w datmend; fi
 dpkg -r datmend
-for left in /usr/bin/datmend /usr/share/man/man1/datmend.1.gz; do
+for left in /usr/bin/datmend /usr/share/man/man1/datmend.1.gz /usr/share/doc/datmend; do
   [ ! -e "$left" ] || { echo "$left left behind by dpkg -r"; exit 1; }
 done
 echo "== package $deb installed and removed cleanly"

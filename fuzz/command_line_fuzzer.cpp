@@ -82,6 +82,7 @@ void check_switch(std::string_view arg) {
     if (letter == 's' && !options.no_suffix) std::abort();
     if (letter == 'p' && !options.pages) std::abort();
     if (letter == 'l' && !options.flight_log) std::abort();
+    if (letter == 'o' && options.output_folder != arg.substr(2)) std::abort();
   } catch (const FatalError& error) {
     if (error.message.empty()) std::abort();
   }

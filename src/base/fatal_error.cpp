@@ -5,13 +5,12 @@
 
 namespace datmend {
 
-void fatal_error(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
+namespace {
+
+FatalError format_error(const char* format, va_list args) {
   va_list again;
   va_copy(again, args);
   const int length = std::vsnprintf(nullptr, 0, format, args);
-  va_end(args);
   FatalError error;
   if (length > 0) {
     error.message.resize(static_cast<size_t>(length) + 1);
@@ -19,6 +18,25 @@ void fatal_error(const char* format, ...) {
     error.message.resize(static_cast<size_t>(length));
   }
   va_end(again);
+  return error;
+}
+
+}  // namespace
+
+void fatal_error(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  FatalError error = format_error(format, args);
+  va_end(args);
+  throw error;
+}
+
+void input_error(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  FatalError error = format_error(format, args);
+  va_end(args);
+  error.about_input = true;
   throw error;
 }
 

@@ -4,6 +4,7 @@
 #define DATMEND_BASE_OPTIONS_H_
 
 #include <cstdint>
+#include <string>
 
 namespace datmend {
 
@@ -13,6 +14,10 @@ struct Options {
   uint16_t only_flight = 0;  // "-f#": 0 converts every flight, else only this number
   bool pages = false;        // "-p": also write the chart pages
   bool flight_log = false;   // "-l": also write the file's flight log
+  bool history = false;      // "-a": gather the flights into their aircraft's history
+  bool keep_going = false;   // "-k": a damaged data file does not end the run
+  // "-o<folder>": where every output file goes, as typed; empty: beside its input.
+  std::string output_folder;
 };
 
 }  // namespace datmend

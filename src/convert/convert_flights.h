@@ -46,9 +46,10 @@ struct Conversion {
 // finish_after_error.
 void convert_flights(Conversion& conversion, const FileState& state, const Options& options);
 
-// The run ends with an error, at any point of the conversion: the workers stop, every output
-// finishes what it can keep (a flight in progress keeps the rows written before the error)
-// and every file is closed. Reports nothing.
+// The conversion of a data file ends with an error, at any point: the workers stop, every
+// output finishes what it can keep (a flight in progress keeps the rows written before the
+// error) and every file is closed. Reports nothing. The conversion can go on with the next
+// data file.
 void finish_after_error(Conversion& conversion) noexcept;
 
 }  // namespace datmend

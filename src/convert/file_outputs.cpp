@@ -4,6 +4,7 @@ namespace datmend {
 
 void begin_file(FileOutputs& outputs, const FileFacts& facts, const Options& options,
                 const RunSettings& settings, OpSink& sink) {
+  outputs.facts = &facts;
   begin_file(outputs.log, facts, options, settings, sink);
   begin_file(outputs.flights_page, facts, options, settings, sink);
 }

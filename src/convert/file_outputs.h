@@ -15,6 +15,7 @@
 namespace datmend {
 
 struct FileOutputs {
+  const FileFacts* facts = nullptr;
   LogOutput log;             // "-l"
   FlightsPage flights_page;  // "-p"
 };
@@ -29,8 +30,8 @@ void add_flight(FileOutputs& outputs, const FlightSummary& summary);
 // The data file's last flight has ended.
 void end_file(FileOutputs& outputs);
 
-// The run ends with an error: the log keeps its lines, the page of the file's flights shows
-// those completed. Reports nothing.
+// The data file's conversion ends with an error: the log keeps its lines, the page of the
+// file's flights shows those completed. Reports nothing.
 void finish_after_error(FileOutputs& outputs) noexcept;
 
 }  // namespace datmend

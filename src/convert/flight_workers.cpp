@@ -65,7 +65,7 @@ void work(std::stop_token stop, WorkerPool& pool, FlightWorker& worker) {
 WorkerPool::~WorkerPool() { stop_workers(*this); }
 
 unsigned default_thread_count() {
-  return std::clamp(std::thread::hardware_concurrency(), 1u, MAX_THREADS);
+  return std::clamp(platform::usable_cpu_count(), 1u, MAX_THREADS);
 }
 
 size_t start_workers(WorkerPool& pool, size_t count) {

@@ -55,7 +55,7 @@ void begin_flight(CsvOutput& csv, const FlightHeader& header) {
 
 void end_flight(CsvOutput& csv, int64_t start_time, int64_t last_row_time) {
   patch_duration(csv, start_time, last_row_time);
-  close_csv_file(csv);
+  finish_csv_file(csv);
 }
 
 void finish_after_error(CsvOutput& csv) { close_csv_file(csv); }
@@ -124,6 +124,9 @@ void write_csv_line(CsvOutput& csv, std::string_view text) {
 
 void patch_duration(CsvOutput& csv, int64_t start_time, int64_t last_row_time) {
   if (!csv.stream.active) return;
+  // Every row first: a file that a failed write cuts short must not claim the whole
+  // flight's duration.
+  stream_flush(csv.stream);
   // A flight without rows hands over a time before its start: it keeps " 0.00".
   if (last_row_time >= start_time) {
     const uint64_t seconds =
@@ -138,8 +141,9 @@ void patch_duration(CsvOutput& csv, int64_t start_time, int64_t last_row_time) {
       stream_overwrite(csv.stream, csv.duration_pos, std::string_view(patch, count));
     }
   }
-  stream_flush(csv.stream);
 }
+
+void finish_csv_file(CsvOutput& csv) { stream_finish(csv.stream); }
 
 void close_csv_file(CsvOutput& csv) { stream_close(csv.stream); }
 

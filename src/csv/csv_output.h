@@ -4,7 +4,7 @@
 //
 // Calling order: begin_file once per data file; for each flight begin_flight (open_csv_file,
 // write_csv_header), write_data_row for every row, end_flight (patch_duration,
-// close_csv_file). A run that ends with an error calls finish_after_error last, so the
+// finish_csv_file). A run that ends with an error calls finish_after_error last, so the
 // flight in progress keeps what was written before the error. Rows are formatted into the
 // stream's buffer, and the stream hands the file's operations to its sink: only the writer
 // at the sink's other end touches files.
@@ -51,7 +51,7 @@ void begin_file(CsvOutput& csv, const FileFacts& facts, const RunSettings& setti
 // open_csv_file and write_csv_header.
 void begin_flight(CsvOutput& csv, const FlightHeader& header);
 
-// patch_duration and close_csv_file: the flight's file is complete.
+// patch_duration and finish_csv_file: the flight's file is complete.
 void end_flight(CsvOutput& csv, int64_t start_time, int64_t last_row_time);
 
 // The run ends with an error: close_csv_file, so the flight in progress keeps what was
@@ -75,14 +75,19 @@ void write_data_row(CsvOutput& csv, const FlightRow& row);
 // Writes a text; every "\n" in it is stored as CR LF. Does nothing when no file is open.
 void write_csv_line(CsvOutput& csv, std::string_view text);
 
-// Overwrites the duration placeholder of line 6 with the flight's length in hours (a
-// flight that ends before it starts, one without rows, keeps " 0.00") and writes out
-// everything buffered; a failed write is fatal. Does nothing when no file is open.
+// Writes out every row, then overwrites the duration placeholder of line 6 in the file with
+// the flight's length in hours (a flight that ends before it starts, one without rows,
+// keeps " 0.00"): a file that a failed write cuts short keeps the placeholder. A failed
+// write or repositioning is fatal. Does nothing when no file is open.
 void patch_duration(CsvOutput& csv, int64_t start_time, int64_t last_row_time);
 
+// Writes out what is still buffered and closes the CSV file of a complete flight; does
+// nothing when none is open. Fatal when a write fails, or when the system reports a failed
+// write only at the close.
+void finish_csv_file(CsvOutput& csv);
+
 // Writes out what is still buffered and closes the CSV file; does nothing when none is
-// open. Never ends the run, since it is also the last step of a run that ends with an
-// error; the write errors of a flight's normal end are reported by patch_duration.
+// open. Never ends the run, since it is the last step of a run that ends with an error.
 void close_csv_file(CsvOutput& csv);
 
 }  // namespace datmend

@@ -25,6 +25,24 @@ void hand_on(CsvStream& stream, FileStep step) {
   send_op(*stream.sink, std::move(op));
 }
 
+// Hands on the rest of the buffer, the buffer itself with it (nothing is allocated here: this
+// is also the way out of a flight that failed), and closes the file. The stream is closed
+// first: should a step fail, the run's end finds nothing more to do.
+void end_stream(CsvStream& stream, FileStep write_step, FileStep close_step) {
+  if (!stream.active) return;
+  stream.active = false;
+  const size_t count = std::exchange(stream.used, 0);
+  if (!stream.discard && count != 0) {
+    FileOp op = file_op(stream, write_step);
+    op.block = std::move(stream.buffer);
+    op.used = count;
+    send_op(*stream.sink, std::move(op));
+  }
+  if (!stream.discard) send_op(*stream.sink, file_op(stream, close_step));
+  stream.discard = false;
+  stream.written_out = 0;
+}
+
 }  // namespace
 
 void stream_open(CsvStream& stream, const std::string& path, bool discard) {
@@ -70,13 +88,10 @@ void stream_overwrite(CsvStream& stream, uint64_t position, std::string_view byt
   send_op(*stream.sink, std::move(op));
 }
 
-void stream_close(CsvStream& stream) {
-  if (!stream.active) return;
-  stream.active = false;
-  hand_on(stream, FileStep::kWriteKept);
-  if (!stream.discard) send_op(*stream.sink, file_op(stream, FileStep::kClose));
-  stream.discard = false;
-  stream.written_out = 0;
+void stream_finish(CsvStream& stream) {
+  end_stream(stream, FileStep::kWrite, FileStep::kCloseChecked);
 }
+
+void stream_close(CsvStream& stream) { end_stream(stream, FileStep::kWriteKept, FileStep::kClose); }
 
 }  // namespace datmend

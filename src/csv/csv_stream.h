@@ -60,9 +60,15 @@ inline uint64_t stream_position(const CsvStream& stream) {
 // end. A failure to reposition leaves the file as it is.
 void stream_overwrite(CsvStream& stream, uint64_t position, std::string_view bytes);
 
-// Hands on what is buffered and closes the file, reporting nothing: this is also the last
-// step of a flight that ends with an error, whose bytes are written as far as the system
-// takes them. The buffer goes with them: nothing is allocated here.
+// The file is complete: hands on what is buffered and closes the file. A failed write, or
+// one that the system reports only at the close, ends the run with "Error writing output
+// file.\n%s".
+void stream_finish(CsvStream& stream);
+
+// Hands on what is buffered and closes the file, reporting nothing: this is the last step
+// of a flight that ends with an error, whose bytes are written as far as the system takes
+// them. The buffer goes with them, and the next file takes a fresh one: nothing is allocated
+// on the way out of a failed flight.
 void stream_close(CsvStream& stream);
 
 // Forgets the file without a file operation (its writer takes no more of them): the

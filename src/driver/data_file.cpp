@@ -20,13 +20,13 @@ void load_data_file(FileState& state, const std::string& path) {
   state.file_size = 0;
   platform::File file;
   if (const int error = platform::open_for_reading(path, &file); error != 0) {
-    fatal_error("Unable to open file %s\n%s", path.c_str(), platform::error_text(error).c_str());
+    input_error("Unable to open file %s\n%s", path.c_str(), platform::error_text(error).c_str());
   }
   uint64_t size = 0;
   if (platform::file_size(file, &size) != 0) {
-    fatal_error("Unable to get file size %s", path.c_str());
+    input_error("Unable to get file size %s", path.c_str());
   }
-  if (size >= TOO_LARGE_BYTES) fatal_error("File too large %s", path.c_str());
+  if (size >= TOO_LARGE_BYTES) input_error("File too large %s", path.c_str());
   if (state.buffer_capacity < size) {
     // The old contents are not needed: release them first, so that the run never holds
     // two buffers at once.
@@ -44,7 +44,7 @@ void load_data_file(FileState& state, const std::string& path) {
   // carries the last error recorded before, which its directory search leaves at "No
   // such file or directory" before every load.
   if (error != 0 || got == 0) {
-    fatal_error("Error reading file %s\n%s", path.c_str(),
+    input_error("Error reading file %s\n%s", path.c_str(),
                 platform::error_text(error != 0 ? error : ENOENT).c_str());
   }
   state.file_size = static_cast<uint32_t>(got);

@@ -4,7 +4,7 @@
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {
-  datmend::platform::ignore_broken_pipe();
+  datmend::platform::set_up_signals();
   datmend::RunState run;
   return datmend::run_to_end(run, argc, argv);
 }

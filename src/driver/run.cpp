@@ -14,23 +14,49 @@
 #include "driver/switches.h"
 #include "header/header_reader.h"
 #include "legacy/legacy_rewrite.h"
+#include "platform/platform.h"
 
 namespace datmend {
 namespace {
 
 void print_usage() { std::fputs(USAGE_TEXT, stdout); }
 
+void convert_path(RunState& run, const std::string& path) {
+  load_data_file(run.file, path);
+  parse_header_records(run.file);
+  if (run.options.rewrite) {
+    rewrite_legacy_file(run.file, run.options);
+  } else {
+    convert_flights(run.conversion, run.file, run.options);
+  }
+}
+
 void process_path(RunState& run, const std::string& path) {
   reset_file_state(run.file);
   std::fwrite(path.data(), 1, path.size(), stdout);
   std::fputc('\n', stdout);
-  load_data_file(run.file, path);
-  parse_header_records(run.file);
-  if (run.options.rewrite) {
-    rewrite_legacy_file(run.file);
-  } else {
-    convert_flights(run.conversion, run.file, run.options);
+  const std::string& folder = run.options.output_folder;
+  if (!folder.empty() && !platform::is_directory(folder)) {
+    fatal_error("Unable to find folder %s", folder.c_str());
   }
+  ++run.files;
+  try {
+    convert_path(run, path);
+  } catch (const FatalError& error) {
+    // "-k" confines an error of the input to its file; the files completed before it stay.
+    if (!run.options.keep_going || !error.about_input) throw;
+    std::fwrite(error.message.data(), 1, error.message.size(), stdout);
+    if (!error.message.ends_with('\n')) std::fputc('\n', stdout);
+    finish_after_error(run.conversion);
+    ++run.failed_files;
+  }
+}
+
+// The last argument is done: the count of failed files.
+int end_run(RunState& run) {
+  if (run.failed_files == 0) return 0;
+  std::printf("%d of %d files failed\n", run.failed_files, run.files);
+  return 1;
 }
 
 // Prints the message exactly as formatted, then finishes the outputs in progress.
@@ -54,7 +80,7 @@ int run_command_line(RunState& run, int argc, const char* const* argv) {
       const SwitchAction action = apply_switch(arg, run.options);
       if (action == SwitchAction::kShowUsage) print_usage();
       if (action == SwitchAction::kShowVersion) std::fputs(VERSION_TEXT, stdout);
-      if (action != SwitchAction::kApplied) return 0;
+      if (action != SwitchAction::kApplied) return end_run(run);
       continue;
     }
     // The whole list is made before its first path is used, so outputs written beside the
@@ -62,7 +88,7 @@ int run_command_line(RunState& run, int argc, const char* const* argv) {
     const std::vector<std::string> paths = expand_file_list(std::string(arg));
     for (const std::string& path : paths) process_path(run, path);
   }
-  return 0;
+  return end_run(run);
 }
 
 int run_to_end(RunState& run, int argc, const char* const* argv) noexcept {

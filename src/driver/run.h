@@ -13,14 +13,20 @@ struct RunState {
   Options options;
   FileState file;
   Conversion conversion;
+  int files = 0;         // data files begun
+  int failed_files = 0;  // of them, those that "-k" went on after
 };
 
 // Takes the arguments after argv[0] strictly from left to right: a switch changes
 // run.options for the later arguments; any other argument is a pattern whose paths are
 // each reset, printed ("%s\n"), loaded, read and then converted or, with "-r", rewritten.
+// With "-o", a folder that does not exist ends the run after the path is printed, before
+// the file is loaded ("Unable to find folder %s").
 // Prints the usage text for no argument, "-?" or "--help", the version for "--version".
-// Returns the exit status (0); every error propagates as FatalError, with the outputs
-// finished before it left in place.
+// With "-k", an error of a data file's input is reported and the run goes on with the next
+// path; at the end "%d of %d files failed\n" counts them and the status is 1. Returns the
+// exit status; every other error propagates as FatalError, with the outputs finished before
+// it left in place.
 int run_command_line(RunState& run, int argc, const char* const* argv);
 
 // The whole run as main makes it: run_command_line, and for any error that ends it, whatever

@@ -9,7 +9,7 @@
 namespace datmend {
 
 const char USAGE_TEXT[] =
-    "DATMEND [-r] [-s] [-p] [-l] [-f#] datfiles\n"
+    "DATMEND [-r] [-s] [-p] [-l] [-a] [-k] [-f#] datfiles\n"
     "\n"
     "  datfiles are a list of .DAT or .JPI files to translate, wildcards allowed.\n"
     "\n"
@@ -23,9 +23,14 @@ const char USAGE_TEXT[] =
     "\n"
     "  -s      Suppress CSV file name suffixing (i.e. no Fnnnnn-MEND.CSV naming)\n"
     "  -f#     Display only flight #'s data (# is numeric value)\n"
+    "  -o<dir> Write every output file into the folder <dir>, not beside its input\n"
     "  -p      Also write a chart of every flight (Fnnnnn-MEND.HTML) and a page of\n"
     "          the file's flights (name-FLIGHTS.HTML) to open in a web browser.\n"
     "  -l      Also write a log with a row for each flight (name-FLIGHTS.CSV)\n"
+    "  -a      Also write each aircraft's history over all the files of the run\n"
+    "          (aircraft-HISTORY.CSV and aircraft-HISTORY.HTML)\n"
+    "  -k      Keep going: a damaged file is reported and the run goes on with\n"
+    "          the next file; the run ends with status 1 if any file failed\n"
     "\n"
     "A few of the less common features of the .DAT files are not fully understood,\n"
     "so if there is some kind of translation error it could be an option\n"
@@ -85,6 +90,12 @@ SwitchAction apply_switch(std::string_view arg, Options& options) {
       }
       options.only_flight = read_flight_number(arg.substr(2));
       return SwitchAction::kApplied;
+    case 'o':
+      if (arg.size() == 2) {
+        fatal_error("-o argument must have the folder follow without space separating it.");
+      }
+      options.output_folder = arg.substr(2);
+      return SwitchAction::kApplied;
     case 'r':
       options.rewrite = true;
       return SwitchAction::kApplied;
@@ -92,10 +103,18 @@ SwitchAction apply_switch(std::string_view arg, Options& options) {
       options.no_suffix = true;
       return SwitchAction::kApplied;
     case 'p':
+      // The build sets DATMEND_PAGES to 0 when it leaves the pages out.
+      if (!DATMEND_PAGES) fatal_error("Chart pages are not part of this build.");
       options.pages = true;
       return SwitchAction::kApplied;
     case 'l':
       options.flight_log = true;
+      return SwitchAction::kApplied;
+    case 'a':
+      options.history = true;
+      return SwitchAction::kApplied;
+    case 'k':
+      options.keep_going = true;
       return SwitchAction::kApplied;
     default:
       fatal_error("Unknown switch %s\n", std::string(arg).c_str());

@@ -10,7 +10,7 @@
 
 namespace datmend {
 
-// The usage text, 24 lines, each ending with "\n".
+// The usage text, every line ending with "\n".
 extern const char USAGE_TEXT[];
 
 // "datmend " and the program's version, ending with "\n".
@@ -29,8 +29,9 @@ enum class SwitchAction {
 
 // Applies one switch argument to `options`. Only the second character decides: "-rs" sets
 // only `rewrite`; the long forms must match whole ("--helpx" is unknown). "-f#" sets `only_flight`
-// to the low 16 bits of the number that follows. An unknown or missing letter, and "-f" with
-// nothing after it, are fatal errors.
+// to the low 16 bits of the number that follows; "-o<folder>" sets `output_folder` to the rest
+// of the argument, as typed. An unknown or missing letter, "-f" or "-o" with nothing after
+// it, and "-p" in a build without the chart pages are fatal errors.
 SwitchAction apply_switch(std::string_view arg, Options& options);
 
 }  // namespace datmend

@@ -12,7 +12,7 @@ namespace {
 void give_row(FlightReader& reader, FlightRow* row, bool repeat) {
   row->time = reader.next_row_time;
   if (!local_time_of_day(reader.clock, row->time, &row->local)) {
-    fatal_error("Flight %u row time cannot be converted to local time",
+    input_error("Flight %u row time cannot be converted to local time",
                 static_cast<unsigned>(reader.header.flight_number));
   }
   row->sample = &reader.sample;
@@ -45,13 +45,13 @@ void open_flight(FlightReader& reader, const FileState& state, const FlightRegio
   FlightHeader& header = reader.header;
   header = read_flight_header(reader.region.first<FLIGHT_HEADER_COVERED_BYTES>());
   if (header.flight_number != region.flight_number) {
-    fatal_error("Flight numbers don't match (%d header, %d data), invalid file",
+    input_error("Flight numbers don't match (%d header, %d data), invalid file",
                 static_cast<int>(header.flight_number), static_cast<int>(region.flight_number));
   }
   // Every row's time of day comes from the start time: a flight without one gets no output.
   const std::optional<int64_t> start = packed_to_time(header.time, header.date);
   if (!start) {
-    fatal_error("Flight %u start time cannot be converted to local time",
+    input_error("Flight %u start time cannot be converted to local time",
                 static_cast<unsigned>(region.flight_number));
   }
   reader.start_time = *start;

@@ -15,9 +15,9 @@ bool next_region(RegionWalk& walk, const FileState& state, FlightRegion* region)
   if (walk.next_entry >= state.flight_count) return false;
   const FlightDirEntry& entry = state.flight_dir[walk.next_entry];
   const uint64_t end = walk.position + 2 * uint64_t{entry.length_words};
-  if (end >= state.file_size) fatal_error("Data ends unexpectedly");
+  if (end >= state.file_size) input_error("Data ends unexpectedly");
   if (entry.length_words < MIN_FLIGHT_WORDS) {
-    fatal_error("Flight %u data length too short", static_cast<unsigned>(entry.flight_number));
+    input_error("Flight %u data length too short", static_cast<unsigned>(entry.flight_number));
   }
   region->flight_number = entry.flight_number;
   region->start = static_cast<size_t>(walk.position);
@@ -31,16 +31,16 @@ void check_flight_header(std::span<const uint8_t> file, const FlightRegion& regi
                          bool older_format) {
   const std::span<const uint8_t> covered = file.subspan(region.start, FLIGHT_HEADER_COVERED_BYTES);
   if (!verify_record_checksum(older_format, covered, file[header_checksum_offset(region)])) {
-    fatal_error("Flight header checksum failed");
+    input_error("Flight header checksum failed");
   }
 }
 
 RecordLayout check_record(std::span<const uint8_t> record, bool older_format) {
   RecordLayout layout;
-  if (!read_record_layout(record, &layout)) fatal_error("Unexpected end of data record");
+  if (!read_record_layout(record, &layout)) input_error("Unexpected end of data record");
   if (!verify_record_checksum(older_format, record.first(layout.checksum_offset),
                               record[layout.checksum_offset])) {
-    fatal_error("Data checksum failed");
+    input_error("Data checksum failed");
   }
   return layout;
 }

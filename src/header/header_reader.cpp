@@ -68,7 +68,7 @@ void read_config(FileState& state, size_t record_start, std::string_view record)
 
 void read_flight_entry(FileState& state, std::string_view record) {
   if (state.flight_count >= MAX_FLIGHTS) {
-    fatal_error("This program can only handle %d flights per file", static_cast<int>(MAX_FLIGHTS));
+    input_error("This program can only handle %d flights per file", static_cast<int>(MAX_FLIGHTS));
   }
   std::array<uint16_t, 2> values{};
   read_header_values(values, record);
@@ -102,7 +102,7 @@ uint8_t header_record_checksum(std::string_view record, size_t star) {
 void verify_header_checksum(std::string_view record) {
   const size_t star = record.rfind('*');
   if (star == std::string_view::npos) {
-    fatal_error("Header checksum format error: %.*s\n", print_length(record), record.data());
+    input_error("Header checksum format error: %.*s\n", print_length(record), record.data());
   }
   // Hexadecimal without a sign: "+" or "-" is no number, and a "0x" prefix reads as 0.
   size_t pos = star + 1;
@@ -113,10 +113,10 @@ void verify_header_checksum(std::string_view record) {
     value = static_cast<uint16_t>((value << 4) | hex_value(record[pos]));
   }
   if (digits == 0) {
-    fatal_error("Header checksum format error: %.*s\n", print_length(record), record.data());
+    input_error("Header checksum format error: %.*s\n", print_length(record), record.data());
   }
   if (value != header_record_checksum(record, star)) {
-    fatal_error("Header checksum failed: %.*s", print_length(record), record.data());
+    input_error("Header checksum failed: %.*s", print_length(record), record.data());
   }
 }
 
@@ -134,7 +134,7 @@ void read_header_values(std::span<uint16_t> values, std::string_view record) {
       number = static_cast<uint16_t>(number * 10 + (record[pos] - '0'));
     }
     if (comma == std::string_view::npos || digits == 0) {
-      fatal_error("Not enough values (%d): %.*s\n", static_cast<int>(values.size()),
+      input_error("Not enough values (%d): %.*s\n", static_cast<int>(values.size()),
                   print_length(record), record.data());
     }
     value = number;
@@ -147,11 +147,11 @@ void parse_header_records(FileState& state) {
   // largest 32-bit size.
   uint64_t start = 0;
   for (;;) {
-    if (start >= file.size()) fatal_error("Unexpected end of .DAT file");
+    if (start >= file.size()) input_error("Unexpected end of .DAT file");
     const uint8_t* const begin = file.data() + start;
     const size_t remaining = file.size() - static_cast<size_t>(start);
     const auto* cr = static_cast<const uint8_t*>(std::memchr(begin, '\r', remaining));
-    if (cr == nullptr) fatal_error("Unexpected end of .DAT file");
+    if (cr == nullptr) input_error("Unexpected end of .DAT file");
     size_t length = static_cast<size_t>(cr - begin);
     const uint64_t next = start + length + 2;
     if (const void* nul = std::memchr(begin, '\0', length)) {
@@ -161,7 +161,7 @@ void parse_header_records(FileState& state) {
 
     verify_header_checksum(record);
     if (record.empty() || record[0] != '$') {
-      fatal_error("Expected $ at beginning of record:\n --> %.*s", print_length(record),
+      input_error("Expected $ at beginning of record:\n --> %.*s", print_length(record),
                   record.data());
     }
     switch (record.size() > 1 ? record[1] : '\0') {

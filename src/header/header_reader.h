@@ -1,5 +1,5 @@
 // Reads the text header of a data file: the "$" records up to "$L", each with its own
-// checksum, into the FileState. Every failure is fatal (fatal_error).
+// checksum, into the FileState. Every failure is fatal (input_error).
 //
 // A record runs from its "$" to a carriage return; the byte after the carriage return is
 // skipped unread and the next record begins after it. The record's text stops at the

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "base/fatal_error.h"
+#include "base/output_directory.h"
 #include "base/path_pieces.h"
 #include "flight/checksum.h"
 #include "flight/region_walk.h"
@@ -51,7 +52,7 @@ void rewrite_checksums(FileState& state) {
   }
 }
 
-void rewrite_legacy_file(FileState& state) {
+void rewrite_legacy_file(FileState& state, const Options& options) {
   if (is_older_format(state)) {
     std::fputs("This data file is the older version and doesn't need to be changed\n", stdout);
     return;
@@ -59,16 +60,17 @@ void rewrite_legacy_file(FileState& state) {
   // Every flight is checked before anything is written, so a damaged file leaves no copy.
   rewrite_checksums(state);
   lower_config_versions(state);
-  write_legacy_copy(state, LEGACY_EXTENSION, LEGACY_SUFFIX);
+  write_legacy_copy(state, options.output_folder, LEGACY_EXTENSION, LEGACY_SUFFIX);
 }
 
-void write_legacy_copy(const FileState& state, const char* extension, const char* suffix) {
-  const PathPieces pieces = split_path(state.input_path);
-  std::string name(pieces.name);
+void write_legacy_copy(const FileState& state, std::string_view output_folder,
+                       const char* extension, const char* suffix) {
+  std::string name = split_path(state.input_path).name;
   name += suffix;
   // The path is formed whole and never cut to a length limit: a shortened name could
   // replace some other file. A name that the system refuses fails to open.
-  const std::string path = join_path(pieces.drive, pieces.directory, name, extension);
+  const std::string path =
+      output_directory(state.input_path, output_folder) + join_path({}, {}, name, extension);
   write_whole_file(path, state.buffer.get(), state.file_size);
 }
 

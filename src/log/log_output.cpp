@@ -29,14 +29,14 @@ void begin_file(LogOutput& log, const FileFacts& facts, const Options& options,
   log.active = true;
   std::string names;
   append_log_names(names);
-  send(log, FileStep::kWrite, std::move(names));
+  send(log, FileStep::kWriteWhole, std::move(names));
 }
 
 void add_flight(LogOutput& log, const FlightSummary& summary) {
   if (!log.active) return;
   log.line.clear();
   append_log_line(log.line, summary);
-  send(log, FileStep::kWrite, log.line);
+  send(log, FileStep::kWriteWhole, log.line);
 }
 
 void end_file(LogOutput& log) {

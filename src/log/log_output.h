@@ -3,7 +3,8 @@
 // created when the conversion of its data file begins, and each flight's line is written
 // out when that flight's files are complete, so a run that ends with an error leaves the
 // lines of the flights completed before it and nothing of the failed one. The log is an
-// output of the whole data file: the thread that writes the files keeps it.
+// output of the whole data file: the thread that writes the files keeps it. A line that a
+// write fails to put out whole is taken back: the log never ends in a part of a line.
 #ifndef DATMEND_LOG_LOG_OUTPUT_H_
 #define DATMEND_LOG_LOG_OUTPUT_H_
 

@@ -65,6 +65,7 @@ void finish_after_error(FlightsPage& page) {
 void append_flights_entry(std::string& out, const FlightSummary& summary, bool no_suffix) {
   out += '{';
   append_summary_members(out, summary);
+  append_listing_members(out, summary);
   out += ',';
   append_json_key(out, "page");
   append_json_string(out, flight_file_name(summary.flight, no_suffix, ".HTML"));

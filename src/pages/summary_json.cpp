@@ -28,4 +28,16 @@ void append_summary_members(std::string& out, const FlightSummary& summary) {
   }
 }
 
+void append_listing_members(std::string& out, const FlightSummary& summary) {
+  out += ",\"finding_count\":";
+  append_json_number(out, summary.finding_count);
+  out += ",\"peaks\":{";
+  for (uint8_t i = 0; i < summary.peak_count; ++i) {
+    if (i != 0) out += ',';
+    append_json_key(out, summary.peaks[i].column);
+    append_json_number(out, summary.peaks[i].value);
+  }
+  out += '}';
+}
+
 }  // namespace datmend

@@ -12,6 +12,10 @@ namespace datmend {
 // Appends "\"file\":\"R.JPI\",\"aircraft\":...,\"na_fields\":0", without braces.
 void append_summary_members(std::string& out, const FlightSummary& summary);
 
+// Appends ",\"finding_count\":2,\"peaks\":{\"E1\":1450,...}": what the pages that list
+// flights show of a flight besides its summary's keys.
+void append_listing_members(std::string& out, const FlightSummary& summary);
+
 }  // namespace datmend
 
 #endif  // DATMEND_PAGES_SUMMARY_JSON_H_

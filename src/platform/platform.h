@@ -28,6 +28,9 @@ std::string error_text(int error_number);
 int find_matching_entries(const std::string& directory, const std::string& pattern,
                           std::vector<std::string>* names);
 
+// True when `path` names an existing directory (following links).
+bool is_directory(const std::string& path);
+
 // An open file that is closed when it goes out of scope.
 class File {
  public:
@@ -54,8 +57,26 @@ class File {
 int open_for_reading(const std::string& path, File* file);
 
 // Creates a file, or empties an existing one, for writing raw bytes (no line-end
-// translation), with ordinary read-write permissions.
+// translation), with ordinary read-write permissions. The file must be one that can be
+// repositioned, as a file on disk or a device: a FIFO fails at once, never waiting for a
+// reader ("No such device or address" without one, "Illegal seek" with one).
 int create_for_writing(const std::string& path, File* file);
+
+// Creates a new file for writing raw bytes under a temporary name, to be renamed into place
+// by commit_temporary or removed by discard_temporary. A file of that name left by an
+// earlier run is removed first (a symbolic link is removed, never its target), and the new
+// file is created exclusively, never through a link. Until it is committed or discarded,
+// the file is removed when the run is interrupted (set_up_signals). Fails with "Too many
+// open files" when MAX_TEMPORARIES files exist under temporary names already.
+int create_temporary(const std::string& path, File* file);
+
+// Renames the closed temporary file `path` to `to` as rename_file does, or removes it. The
+// file is no longer the interrupt's to remove, whether or not the step succeeds.
+int commit_temporary(const std::string& path, const std::string& to);
+int discard_temporary(const std::string& path);
+
+// Cuts an open file back to its first `size` bytes; writing goes on at the new end.
+int truncate_file(const File& file, uint64_t size);
 
 // The size of an open file in bytes.
 int file_size(const File& file, uint64_t* size);
@@ -77,10 +98,21 @@ int rename_file(const std::string& from, const std::string& to);
 // Removes a file.
 int remove_file(const std::string& path);
 
-// A reader that closes standard output early (as "| head" does) must not end the run by a
-// signal part-way through a file: afterwards writes to it fail quietly, as on the home
-// platform. Called once by main.
-void ignore_broken_pipe();
+// Sets up the signals of the run; called once by main, on the thread that creates the
+// temporary files.
+// - A reader that closes standard output early (as "| head" does) must not end the run by a
+//   signal part-way through a file: afterwards writes to it fail quietly, as on the home
+//   platform.
+// - A write beyond the file-size limit (ulimit -f) fails with "File too large", reported like
+//   any other failed write, rather than ending the run by a signal without a word.
+// - An interrupt (SIGINT, SIGTERM or SIGHUP; on Windows Ctrl-C, Ctrl-Break or closing the
+//   console) removes the files that exist under temporary names, then ends the process as
+//   the interrupt would have. One that is ignored when the run starts (nohup) stays ignored.
+void set_up_signals();
+
+// The number of CPUs this process may run on: those of its affinity mask, and no more than
+// a cgroup's CPU quota allows (rounded up). At least 1.
+unsigned usable_cpu_count();
 
 // A local date and time of day. Fields may be out of their ranges when handed to
 // local_to_calendar: they carry over as in calendar arithmetic (month 0 is December of the

@@ -1,6 +1,8 @@
 // The platform layer on POSIX systems.
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,17 +10,21 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <mutex>
 
 #include <utility>
 
+#include "platform/cgroup_cpu.h"
 #include "platform/directory_listing.h"
 #include "platform/platform.h"
+#include "platform/temporary_list.h"
 #include "platform/wildcard.h"
 #include "platform/zone_rules.h"
 
@@ -53,9 +59,72 @@ void prepare_time_zone() {
   time_zone_prepared.store(true, std::memory_order_release);
 }
 
+// The signals that interrupt a run, each blocked while the handler of any of them runs.
+constexpr int INTERRUPTS[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The thread that creates the temporary files (main's); set before any handler is installed.
+pthread_t signal_owner;
+
+void remove_path(const char* path) { ::unlink(path); }
+
+extern "C" void on_interrupt(int signal_number) {
+  const int saved_errno = errno;
+  if (!pthread_equal(pthread_self(), signal_owner)) {
+    // Handled on the thread that creates the temporary files, which then never goes on to
+    // create another.
+    pthread_kill(signal_owner, signal_number);
+  } else {
+    remove_listed_temporaries(remove_path, nullptr);
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal_number, &fallback, nullptr);
+    // Blocked until this handler returns; then it ends the process by the signal, with the
+    // status a shell or a parent process expects.
+    raise(signal_number);
+  }
+  errno = saved_errno;
+}
+
+// An interrupt that came while the file was being listed or created: the run is ending.
+[[noreturn]] void wait_for_the_end() {
+  for (;;) pause();
+}
+
 }  // namespace
 
-void ignore_broken_pipe() { std::signal(SIGPIPE, SIG_IGN); }
+void set_up_signals() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  signal_owner = pthread_self();
+  struct sigaction action {};
+  action.sa_handler = on_interrupt;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  for (const int signal_number : INTERRUPTS) sigaddset(&action.sa_mask, signal_number);
+  for (const int signal_number : INTERRUPTS) {
+    struct sigaction current {};
+    if (sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) {
+      continue;
+    }
+    sigaction(signal_number, &action, nullptr);
+  }
+}
+
+unsigned usable_cpu_count() {
+  long count = 0;
+#ifdef __linux__
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) count = CPU_COUNT(&set);
+#endif
+  // Beyond the fixed set's 1024 CPUs, or without affinity masks: the CPUs online.
+  if (count <= 0) count = sysconf(_SC_NPROCESSORS_ONLN);
+  if (count <= 0) count = 1;
+  if (const std::optional<double> quota = cgroup_cpu_quota(""); quota) {
+    count = std::min(count, static_cast<long>(std::ceil(*quota)));
+  }
+  return static_cast<unsigned>(std::clamp(count, 1L, static_cast<long>(UINT_MAX)));
+}
 
 int File::close() {
   if (handle_ == -1) return 0;
@@ -78,6 +147,11 @@ bool list_directory(const std::string& directory, std::vector<std::string>* name
   return true;
 }
 
+bool is_directory(const std::string& path) {
+  struct stat info;
+  return stat(native_path(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 int open_for_reading(const std::string& path, File* file) {
   // Without O_NONBLOCK a FIFO that a pattern happens to match would block the run until
   // some other program opened it for writing.
@@ -94,10 +168,69 @@ int open_for_reading(const std::string& path, File* file) {
 }
 
 int create_for_writing(const std::string& path, File* file) {
-  const int fd = ::open(native_path(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Without O_NONBLOCK a FIFO under the name would block the run until some other program
+  // opened it for reading; with it, the open fails at once when none has.
+  const int fd = ::open(native_path(path).c_str(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return errno;
+  File opened(fd);
+  // A FIFO that a reader holds open takes writes, but the duration patch of a CSV file
+  // needs a file that can be repositioned: it is refused now, before anything is written.
+  if (lseek(fd, 0, SEEK_CUR) < 0) return errno;
+  const int status = fcntl(fd, F_GETFL);
+  if (status == -1 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) return errno;
+  *file = std::move(opened);
+  return 0;
+}
+
+int create_temporary(const std::string& path, File* file) {
+  const std::string native = native_path(path);
+  size_t entry = 0;
+  switch (list_temporary(native, &entry)) {
+    case Listing::kListed:
+      break;
+    case Listing::kFull:
+      return native.size() >= MAX_TEMPORARY_PATH ? ENAMETOOLONG : EMFILE;
+    case Listing::kInterrupted:
+      wait_for_the_end();
+  }
+  // A leftover of an earlier run, or a link planted under the name: unlink removes the
+  // entry itself, and O_EXCL then refuses anything that appears under the name meanwhile.
+  const int unlinked = ::unlink(native.c_str()) == 0 ? 0 : errno;
+  const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    // What is in the way says more than "File exists" (a directory: "Is a directory").
+    const int error = errno == EEXIST && unlinked != 0 && unlinked != ENOENT ? unlinked : errno;
+    unlist_temporary(entry);
+    return error;
+  }
+  if (!confirm_temporary(entry)) {
+    ::unlink(native.c_str());
+    wait_for_the_end();
+  }
   *file = File(fd);
   return 0;
+}
+
+int commit_temporary(const std::string& path, const std::string& to) {
+  const std::string native = native_path(path);
+  const int error = rename_file(path, to);
+  if (size_t entry = 0; find_temporary(native, &entry)) unlist_temporary(entry);
+  return error;
+}
+
+int discard_temporary(const std::string& path) {
+  const std::string native = native_path(path);
+  const int error = remove_file(path);
+  if (size_t entry = 0; find_temporary(native, &entry)) unlist_temporary(entry);
+  return error;
+}
+
+int truncate_file(const File& file, uint64_t size) {
+  const int fd = static_cast<int>(file.handle());
+  if (size > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) return EINVAL;
+  if (ftruncate(fd, static_cast<off_t>(size)) != 0) return errno;
+  return lseek(fd, static_cast<off_t>(size), SEEK_SET) < 0 ? errno : 0;
 }
 
 int file_size(const File& file, uint64_t* size) {

@@ -22,6 +22,7 @@
 
 #include "platform/directory_listing.h"
 #include "platform/platform.h"
+#include "platform/temporary_list.h"
 #include "platform/zone_rules.h"
 
 // The program expands its own patterns: the runtime must hand every argument over as typed.
@@ -95,9 +96,64 @@ const ZoneRules& local_zone() {
   return zone;
 }
 
+// The C runtime's error number for a system error code.
+int error_number(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return ENOENT;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return EMFILE;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_PARAMETER:
+      return EINVAL;
+    default:
+      return EIO;
+  }
+}
+
+void remove_path(const char* path) { DeleteFileA(path); }
+
+void wait_a_little() { Sleep(1); }
+
+// Runs on a thread of its own. Returning FALSE hands the event on to the system's own
+// handler, which ends the process as it would have without this one.
+BOOL WINAPI on_console_event(DWORD event) {
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
+    remove_listed_temporaries(remove_path, wait_a_little);
+  }
+  return FALSE;
+}
+
+// An interrupt came while the file was being listed or created: the run is ending.
+[[noreturn]] void wait_for_the_end() {
+  for (;;) Sleep(INFINITE);
+}
+
 }  // namespace
 
-void ignore_broken_pipe() {}
+void set_up_signals() { SetConsoleCtrlHandler(on_console_event, TRUE); }
+
+unsigned usable_cpu_count() {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return 1;
+  unsigned count = 0;
+  for (; process != 0; process &= process - 1) ++count;
+  return count > 0 ? count : 1;
+}
 
 int File::close() {
   if (handle_ == -1) return 0;
@@ -120,6 +176,11 @@ bool list_directory(const std::string& directory, std::vector<std::string>* name
   return true;
 }
 
+bool is_directory(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 int open_for_reading(const std::string& path, File* file) {
   // _open shares the file with other programs for reading and writing.
   const int fd = _open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
@@ -136,6 +197,71 @@ int create_for_writing(const std::string& path, File* file) {
                        _S_IREAD | _S_IWRITE);
   if (fd < 0) return errno;
   *file = File(fd);
+  return 0;
+}
+
+int create_temporary(const std::string& path, File* file) {
+  size_t entry = 0;
+  switch (list_temporary(path, &entry)) {
+    case Listing::kListed:
+      break;
+    case Listing::kFull:
+      return path.size() >= MAX_TEMPORARY_PATH ? ENAMETOOLONG : EMFILE;
+    case Listing::kInterrupted:
+      wait_for_the_end();
+  }
+  // A leftover of an earlier run, or a link planted under the name: deleting a link deletes
+  // the link itself, and CREATE_NEW then refuses anything that appears under the name
+  // meanwhile. Sharing the file for deletion lets the console handler remove it while it
+  // is open; it goes when its last handle is closed.
+  DeleteFileA(path.c_str());
+  const HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const int error = error_number(GetLastError());
+    unlist_temporary(entry);
+    return error;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (fd < 0) {
+    const int error = errno;
+    CloseHandle(handle);
+    DeleteFileA(path.c_str());
+    unlist_temporary(entry);
+    return error;
+  }
+  _setmode(fd, _O_BINARY);
+  if (!confirm_temporary(entry)) {
+    DeleteFileA(path.c_str());
+    wait_for_the_end();
+  }
+  *file = File(fd);
+  return 0;
+}
+
+int commit_temporary(const std::string& path, const std::string& to) {
+  const int error = rename_file(path, to);
+  if (size_t entry = 0; find_temporary(path, &entry)) unlist_temporary(entry);
+  return error;
+}
+
+int discard_temporary(const std::string& path) {
+  const int error = remove_file(path);
+  if (size_t entry = 0; find_temporary(path, &entry)) unlist_temporary(entry);
+  return error;
+}
+
+int truncate_file(const File& file, uint64_t size) {
+  if (size > static_cast<uint64_t>(LLONG_MAX)) return EINVAL;
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor(file)));
+  if (handle == INVALID_HANDLE_VALUE) return EBADF;
+  LARGE_INTEGER end;
+  end.QuadPart = static_cast<LONGLONG>(size);
+  // Writing goes on from the handle's position, which is left at the new end.
+  if (!SetFilePointerEx(handle, end, nullptr, FILE_BEGIN) || !SetEndOfFile(handle)) {
+    return error_number(GetLastError());
+  }
   return 0;
 }
 
@@ -181,17 +307,7 @@ int seek_to(const File& file, uint64_t offset) {
 int rename_file(const std::string& from, const std::string& to) {
   // The C runtime's rename refuses an existing target; the system call replaces it.
   if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return 0;
-  switch (GetLastError()) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-      return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return EACCES;
-    default:
-      return EIO;
-  }
+  return error_number(GetLastError());
 }
 
 int remove_file(const std::string& path) { return _unlink(path.c_str()) == 0 ? 0 : errno; }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/output_directory.h"
 #include "base/path_pieces.h"
 #include "columns/column_names.h"
 
@@ -11,7 +12,7 @@ void build_file_facts(FileFacts& facts, const FileState& state, const Options& o
   const PathPieces input = split_path(state.input_path);
   facts.input_name = input.name + input.extension;
   facts.stem = input.name;
-  facts.output_directory = join_path(input.drive, input.directory, "", "");
+  facts.output_directory = output_directory(state.input_path, options.output_folder);
   facts.no_suffix = options.no_suffix;
   facts.aircraft = state.aircraft_number;
   facts.model = state.config.model;

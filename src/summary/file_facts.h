@@ -21,8 +21,8 @@ struct FileFacts {
   // Names.
   std::string input_name;  // the data file's name and extension: "R260511.JPI"
   std::string stem;        // its name without the extension: "R260511"
-  // Where its outputs go: the input's drive and directory, as a prefix of a path ("" for the
-  // current directory, "logs\\" for "logs/R260511.JPI").
+  // Where its outputs go, as a prefix of their paths: the input's drive and directory ("" for
+  // the current directory, "logs/" for "logs/R260511.JPI"), or the folder of "-o".
   std::string output_directory;
   bool no_suffix = false;  // "-s": flight files without "-MEND"
 

@@ -92,6 +92,14 @@ void take_figures(const FigurePlan& plan, const FlightFigures& figures, FlightSu
   summary.map_max = high_of(group_figure(figures, plan, MAP_GROUP));
   summary.marks = figures.marks;
   summary.na_fields = figures.na_fields;
+  for (uint8_t i = 0; i < plan.source_count; ++i) {
+    const FigureSource& source = plan.sources[i];
+    if (source.group != EGT_GROUP && source.group != CHT_GROUP) continue;
+    if (((figures.seen >> source.slot) & 1) == 0) continue;
+    ColumnPeak& peak = summary.peaks[summary.peak_count++];
+    figure_column_name(plan, i).copy(peak.column, sizeof peak.column - 1);
+    peak.value = figures.max_of(source.slot);
+  }
 }
 
 SummaryValue number(int64_t value) { return {SummaryValue::Type::kNumber, value, {}}; }

@@ -6,6 +6,8 @@
 #ifndef DATMEND_SUMMARY_FLIGHT_SUMMARY_H_
 #define DATMEND_SUMMARY_FLIGHT_SUMMARY_H_
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +19,15 @@
 #include "summary/summary_keys.h"
 
 namespace datmend {
+
+// A column's highest value in a flight: "E3", "C1", "LE3" and so on.
+struct ColumnPeak {
+  char column[4] = {};  // the column's name, NUL-terminated
+  int16_t value = 0;
+};
+
+// Two engines of nine EGT and nine CHT columns at most.
+inline constexpr size_t MAX_PEAKS = 36;
 
 struct FlightSummary {
   // The data file.
@@ -68,6 +79,13 @@ struct FlightSummary {
   std::optional<int32_t> sweeps;
   std::optional<int32_t> gami_spread;
   std::string probes;  // the columns with probe faults, space-separated
+
+  // Not among the log's columns, which are the same for every instrument: the number of
+  // findings that cross their limits, and the highest value of each EGT and CHT column that
+  // had one, in column order.
+  uint32_t finding_count = 0;
+  std::array<ColumnPeak, MAX_PEAKS> peaks{};
+  uint8_t peak_count = 0;
 };
 
 // After the flight's last row: fills `summary` from the file's facts, the flight as the

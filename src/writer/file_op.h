@@ -29,7 +29,10 @@ enum class FileStep : uint8_t {
   kCreate,     // `text` is the path; the file is created, or emptied when it exists
   kWrite,      // the block's bytes (or, without a block, `text`) are appended
   kWriteKept,  // the same, for the last bytes of a flight that failed: errors are ignored
-  kPatch,      // `text` replaces the bytes at `position`; appending goes on at the end
+  // The same as kWrite, whole or not at all: when the write fails, the file is cut back to
+  // its length before it, so that a file of lines never ends in a part of one.
+  kWriteWhole,
+  kPatch,  // `text` replaces the bytes at `position`; appending goes on at the end
   kClose,
   kCloseChecked,  // the same, and a write error that the system reports only now is fatal
   // A file written under a temporary name (`text`) beside its final one (`target`) and

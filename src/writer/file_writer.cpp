@@ -32,17 +32,32 @@ int write(FileWriter& writer, const FileOp& op) {
   return platform::write_bytes(file, bytes, count);
 }
 
+// A file of lines keeps whole lines only: a write that fails part-way is taken back.
+void write_whole(FileWriter& writer, const FileOp& op) {
+  const uint64_t before = writer.ends[op.file];
+  if (const int error = write(writer, op); error != 0) {
+    // The write's own error is the one to report; a file that cannot be cut back has
+    // nothing to add to it.
+    platform::truncate_file(writer.files[op.file], before);
+    writer.ends[op.file] = before;
+    write_failed(error);
+  }
+}
+
 void patch(FileWriter& writer, const FileOp& op) {
   const platform::File& file = writer.files[op.file];
-  if (!file.is_open() || platform::seek_to(file, op.position) != 0) return;
-  const int error = platform::write_bytes(file, op.text.data(), op.text.size());
-  platform::seek_to(file, writer.ends[op.file]);
+  if (!file.is_open()) return;
+  int error = platform::seek_to(file, op.position);
+  if (error == 0) error = platform::write_bytes(file, op.text.data(), op.text.size());
+  // Appending goes on at the end, whatever became of the patch.
+  const int back = platform::seek_to(file, writer.ends[op.file]);
+  if (error == 0) error = back;
   if (error != 0) write_failed(error);
 }
 
 void discard(FileWriter& writer, FileSlot slot) {
   writer.files[slot].close();
-  if (!writer.temporaries[slot].empty()) platform::remove_file(writer.temporaries[slot]);
+  if (!writer.temporaries[slot].empty()) platform::discard_temporary(writer.temporaries[slot]);
   writer.temporaries[slot].clear();
 }
 
@@ -50,7 +65,7 @@ void create_temporary(FileWriter& writer, const FileOp& op) {
   discard(writer, op.file);
   writer.ends[op.file] = 0;
   platform::File created;
-  if (const int error = platform::create_for_writing(op.text, &created); error != 0) {
+  if (const int error = platform::create_temporary(op.text, &created); error != 0) {
     fatal_error("Unable to open output file %s:\n%s", op.target.c_str(),
                 platform::error_text(error).c_str());
   }
@@ -60,11 +75,15 @@ void create_temporary(FileWriter& writer, const FileOp& op) {
 }
 
 void commit(FileWriter& writer, FileSlot slot) {
-  int error = writer.files[slot].close();
-  if (error == 0) error = platform::rename_file(writer.temporaries[slot], writer.targets[slot]);
-  if (error != 0) {
+  if (const int error = writer.files[slot].close(); error != 0) {
     discard(writer, slot);
     write_failed(error);
+  }
+  const std::string& target = writer.targets[slot];
+  if (const int error = platform::commit_temporary(writer.temporaries[slot], target); error != 0) {
+    discard(writer, slot);
+    fatal_error("Unable to replace output file %s:\n%s", target.c_str(),
+                platform::error_text(error).c_str());
   }
   writer.temporaries[slot].clear();
 }
@@ -76,7 +95,9 @@ void apply_temporary_op(FileWriter& writer, const FileOp& op) {
   discard(writer, op.file);
 }
 
-void apply_step(FileWriter& writer, const FileOp& op) {
+}  // namespace
+
+void apply_file_op(FileWriter& writer, const FileOp& op) {
   switch (op.step) {
     case FileStep::kCreate:
       create(writer, op);
@@ -86,6 +107,9 @@ void apply_step(FileWriter& writer, const FileOp& op) {
       return;
     case FileStep::kWriteKept:
       write(writer, op);
+      return;
+    case FileStep::kWriteWhole:
+      write_whole(writer, op);
       return;
     case FileStep::kPatch:
       patch(writer, op);
@@ -103,10 +127,6 @@ void apply_step(FileWriter& writer, const FileOp& op) {
       return;
   }
 }
-
-}  // namespace
-
-void apply_file_op(FileWriter& writer, const FileOp& op) { apply_step(writer, op); }
 
 void finish_after_error(FileWriter& writer) {
   for (uint8_t slot = 0; slot < FILE_SLOT_COUNT; ++slot)

@@ -22,9 +22,10 @@ struct FileWriter {
 
 // Carries out one operation. Fatal: "Unable to open output file %s:\n%s" when a file cannot
 // be created (a temporary file is named by its final name), "Error writing output file.\n%s"
-// when a write, a checked close or a commit fails (the bytes that failed are dropped; a
-// temporary file that cannot be committed is removed); a failed repositioning before a patch
-// leaves the file as it is.
+// when a write, a patch (its repositioning included), a checked close or the close before a
+// commit fails (the bytes that failed are dropped), and "Unable to replace output file
+// %s:\n%s" when the rename of a commit fails; a temporary file that cannot be committed is
+// removed.
 void apply_file_op(FileWriter& writer, const FileOp& op);
 
 // The run ends with an error: closes every open file and removes every temporary one,

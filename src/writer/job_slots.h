@@ -24,7 +24,7 @@
 
 namespace datmend {
 
-inline constexpr size_t MAX_QUEUED_BYTES = 8 * BLOCK_BYTES;
+inline constexpr size_t MAX_QUEUED_BYTES = 4 * BLOCK_BYTES;
 
 // A thread that runs jobs: its queued bytes and the blocks it may fill again. Guarded by the
 // slots' mutex.

@@ -8,9 +8,9 @@
 //   data has no "findings", gets that file's members ("findings", "findings_left_out",
 //   "limits") and the figures they imply; a chart page named in EMPTY gets no findings and
 //   the limits. Other pages are left as they are: older pages without findings.
-// - each page of a file's flights gets, for each flight without them, "finding_count" (the
-//   alerts of its chart page's findings, when that page has findings) and "peaks" (each EGT
-//   and CHT column's highest value in its chart page), and the figures of its chart page.
+// - each page of a file's flights gets, for each flight without them, "peaks" (each EGT and
+//   CHT column's highest value in its chart page) and, where the chart page has findings but
+//   the flight lacks their figures, "finding_count" (the findings' alerts) and the figures.
 // - history/ gets the history pages made with MAKE_HISTORY_PAGE from the program's pieces:
 //   one per aircraft of the flights pages named in HISTORIES, and one of 2,000 made-up
 //   flights (the timing case).
@@ -134,13 +134,16 @@ function addFlightFacts(folder) {
     for (const flight of flights) {
       const chart = path.join(folder, flight.page);
       const data = fs.existsSync(chart) ? readData(chart, 'flight-data') : null;
-      if (!data || flight.peaks) continue;
-      flight.peaks = peaksOf(data);
-      if (data.findings) {
+      if (!data) continue;
+      if (!flight.peaks) {
+        flight.peaks = peaksOf(data);
+        changed = true;
+      }
+      if (data.findings && flight.sweeps == null) {
         flight.finding_count = data.findings.filter((f) => f.alert).length;
         Object.assign(flight, healthFigures(data));
+        changed = true;
       }
-      changed = true;
     }
     if (changed) writeData(file, 'flights-data', flights);
   }

@@ -11,18 +11,24 @@
 # engine-health flights of a single engine and of the twin (also in a folder whose name
 # holds " ", "#", "?" and "%"). make_fixtures.mjs then adds the findings, the flights'
 # peaks and the aircraft's history pages (history/) that the pages do not carry yet.
-# Exit status 77 (skipped) when node or chromium is missing, unless CI is set.
+# When node, Chromium or playwright-core is missing it says which and how to install it, and
+# exits 77 (skipped); in CI (CI set) it fails instead.
 set -eu
 datmend=$1 make_samples=$2 make_history=$3 source_dir=$4 scratch=$5 artifacts=$6
 chromium=${CHROMIUM:-/usr/bin/chromium}
 
 missing=
-command -v node >/dev/null 2>&1 || missing="node"
-[ -x "$chromium" ] || missing="$missing $chromium"
-[ -d "$source_dir/node_modules/playwright-core" ] || missing="$missing playwright-core"
+add_missing() { missing="${missing:+$missing, }$1"; }
+command -v node >/dev/null 2>&1 || add_missing "node (apt-get install nodejs npm)"
+[ -x "$chromium" ] || add_missing "$chromium (apt-get install chromium)"
+[ -d "$source_dir/node_modules/playwright-core" ] ||
+  add_missing "playwright-core (npm ci in $source_dir)"
 if [ -n "$missing" ]; then
-  echo "browser_pages: missing:$missing"
-  if [ -n "${CI:-}" ]; then exit 1; fi
+  if [ -n "${CI:-}" ]; then
+    echo "FAILED: browser_pages needs $missing"
+    exit 1
+  fi
+  echo "browser_pages skipped: missing $missing"
   exit 77
 fi
 

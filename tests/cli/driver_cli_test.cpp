@@ -22,7 +22,7 @@ using testing::CliResult;
 using testing::stdout_text;
 
 const char kUsage[] =
-    "DATMEND [-r] [-s] [-p] [-l] [-f#] datfiles\n"
+    "DATMEND [-r] [-s] [-p] [-l] [-a] [-k] [-f#] datfiles\n"
     "\n"
     "  datfiles are a list of .DAT or .JPI files to translate, wildcards allowed.\n"
     "\n"
@@ -36,9 +36,14 @@ const char kUsage[] =
     "\n"
     "  -s      Suppress CSV file name suffixing (i.e. no Fnnnnn-MEND.CSV naming)\n"
     "  -f#     Display only flight #'s data (# is numeric value)\n"
+    "  -o<dir> Write every output file into the folder <dir>, not beside its input\n"
     "  -p      Also write a chart of every flight (Fnnnnn-MEND.HTML) and a page of\n"
     "          the file's flights (name-FLIGHTS.HTML) to open in a web browser.\n"
     "  -l      Also write a log with a row for each flight (name-FLIGHTS.CSV)\n"
+    "  -a      Also write each aircraft's history over all the files of the run\n"
+    "          (aircraft-HISTORY.CSV and aircraft-HISTORY.HTML)\n"
+    "  -k      Keep going: a damaged file is reported and the run goes on with\n"
+    "          the next file; the run ends with status 1 if any file failed\n"
     "\n"
     "A few of the less common features of the .DAT files are not fully understood,\n"
     "so if there is some kind of translation error it could be an option\n"

@@ -1,12 +1,17 @@
 // Faults of the machine, end to end: an output that cannot be created, a write that fails
-// part-way, an input that is a directory or may not be read, and a pattern that matches
-// "." and "..". Each must end with the program's message and status 1, leave the files of
+// part-way, an input that is a directory or may not be read, a pattern that matches "." and
+// "..", and what other programs leave under the names of outputs: FIFOs, links and
+// directories. Each must end with the program's message and status 1, leave the files of
 // earlier flights complete, change nothing else and never touch the input.
 //
 // Everything here is POSIX-only: permission bits, the file-size limit and the directory
 // entries "." and ".." are what a POSIX system does; the Windows cases live beside the
 // Windows platform layer.
 #ifndef _WIN32
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -244,6 +249,122 @@ TEST(FaultsCli, InputThatCannotBeRead) {
     EXPECT_EQ(dir.read_bytes("A.DAT"), input);
     EXPECT_EQ(dir.read_bytes("C.DAT"), input);
   }
+}
+
+// A FIFO under an output's name, whether or not some program reads it, fails the run at
+// once: the program never waits for a reader, and never writes a CSV file it could not
+// patch. The time limit stops a run that hangs.
+TEST(FaultsCli, FifoUnderAnOutputName) {
+  struct Case {
+    const char* label;
+    const char* fifo;
+    std::vector<std::string> args;
+    bool reader;
+    std::vector<std::string> left;  // besides IN.DAT and the FIFO
+    std::string output;
+  };
+  const Case cases[] = {
+      {"CSV file",
+       "F00002-MEND.CSV",
+       {"IN.DAT"},
+       false,
+       {"F00001-MEND.CSV"},
+       "IN.DAT\nUnable to open output file F00002-MEND.CSV:\nNo such device or address"},
+      {"CSV file with a reader",
+       "F00002-MEND.CSV",
+       {"IN.DAT"},
+       true,
+       {"F00001-MEND.CSV"},
+       "IN.DAT\nUnable to open output file F00002-MEND.CSV:\nIllegal seek"},
+      {"flight log",
+       "IN-FLIGHTS.CSV",
+       {"-l", "IN.DAT"},
+       false,
+       {},
+       "IN.DAT\nUnable to open output file IN-FLIGHTS.CSV:\nNo such device or address"},
+      {"legacy copy with a reader",
+       "IN-MEND.DAT",
+       {"-r", "IN.DAT"},
+       true,
+       {},
+       "IN.DAT\nUnable to open output file IN-MEND.DAT\nIllegal seek"},
+  };
+  const Bytes input = testdata::build_bytes(short_then_long());
+  const GoodRun good = good_run(input, {"IN.DAT"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.write("IN.DAT", input);
+    ASSERT_EQ(mkfifo(dir.file(c.fifo).c_str(), 0644), 0);
+    // Opened without waiting for a writer; it reads nothing, so a hanging run stays hung.
+    const int reader = c.reader ? open(dir.file(c.fifo).c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    ASSERT_TRUE(!c.reader || reader >= 0);
+    CliOptions options = in_dir(dir);
+    options.time_limit_seconds = 30;
+    const CliResult result = testing::run_datmend(c.args, options);
+    if (reader >= 0) close(reader);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.output, c.output);
+    std::vector<std::string> left = c.left;
+    left.insert(left.end(), {"IN.DAT", c.fifo});
+    EXPECT_EQ(dir.list(), sorted(left));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.file(c.fifo)));
+    for (const std::string& name : c.left) EXPECT_EQ(dir.read(name), good_file(good, name));
+  }
+}
+
+// A symbolic link planted under the temporary name of a page: the link is replaced, its
+// target is never written, and a link that points nowhere creates nothing there.
+TEST(FaultsCli, LinkUnderATemporaryName) {
+  const Bytes input = testdata::build_bytes(short_then_long());
+  const GoodRun good = good_run(input, {"-p", "IN.DAT"});
+  for (const bool dangling : {false, true}) {
+    SCOPED_TRACE(dangling ? "link to nowhere" : "link to a file");
+    TempDir dir;
+    TempDir elsewhere;
+    dir.write("IN.DAT", input);
+    if (!dangling) elsewhere.write("precious.txt", std::string("keep me"));
+    std::filesystem::create_symlink(elsewhere.file("precious.txt"),
+                                    dir.file("F00001-MEND.HTML.tmp"));
+    std::filesystem::create_symlink(elsewhere.file("precious.txt"),
+                                    dir.file("IN-FLIGHTS.HTML.tmp"));
+    const CliResult result = testing::run_datmend({"-p", "IN.DAT"}, in_dir(dir));
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.output, "IN.DAT\n");
+    std::vector<std::string> names = good.names;
+    names.push_back("IN.DAT");
+    EXPECT_EQ(dir.list(), sorted(names));
+    for (const std::string& name : good.names) {
+      EXPECT_EQ(dir.read(name), good_file(good, name)) << name;
+    }
+    EXPECT_EQ(elsewhere.list(),
+              dangling ? std::vector<std::string>{} : std::vector<std::string>{"precious.txt"});
+    if (!dangling) {
+      EXPECT_EQ(elsewhere.read("precious.txt"), "keep me");
+    }
+  }
+}
+
+// A page whose final name is taken by a directory cannot be renamed into place: the message
+// names it, its temporary file is removed and the directory stays as it was.
+TEST(FaultsCli, PageNameTakenByADirectory) {
+  const Bytes input = testdata::build_bytes(short_then_long());
+  const GoodRun good = good_run(input, {"-p", "IN.DAT"});
+  TempDir dir;
+  dir.write("IN.DAT", input);
+  std::filesystem::create_directory(dir.file("F00002-MEND.HTML"));
+  dir.write("F00002-MEND.HTML/inside", std::string("untouched"));
+  const CliResult result = testing::run_datmend({"-p", "IN.DAT"}, in_dir(dir));
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.output,
+            "IN.DAT\nUnable to replace output file F00002-MEND.HTML:\nIs a directory");
+  // The page of the file's flights lists the first flight only.
+  EXPECT_EQ(dir.list(), sorted({"F00001-MEND.CSV", "F00001-MEND.HTML", "F00002-MEND.CSV",
+                                "F00002-MEND.HTML", "IN-FLIGHTS.HTML", "IN.DAT"}));
+  for (const char* name : {"F00001-MEND.CSV", "F00001-MEND.HTML", "F00002-MEND.CSV"}) {
+    EXPECT_EQ(dir.read(name), good_file(good, name)) << name;
+  }
+  EXPECT_EQ(dir.read("F00002-MEND.HTML/inside"), "untouched");
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "csv/csv_output.h"
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -565,6 +569,22 @@ TEST_F(CsvOutputTest, FailedWriteIsFatal) {
     EXPECT_NO_THROW(close_csv_file(csv_));
     EXPECT_FALSE(csv_.stream.active);
   }
+}
+
+TEST_F(CsvOutputTest, FailedCloseAtTheFlightsEndIsFatal) {
+  begin(csv_);
+  const FlightHeader header = example_header();
+  begin_flight(csv_, header);
+  stream_flush(csv_.stream);
+  // Closed behind the writer's back, the file's own close fails, as a close does on a
+  // system that reports a failed write only then. A flight without rows has no patch to
+  // write before the close.
+  ASSERT_EQ(::close(static_cast<int>(writer_.files[CSV_FILE].handle())), 0);
+  EXPECT_EQ(testing::fatal_message(
+                [&] { end_flight(csv_, start_of(header), start_of(header) - header.interval); }),
+            "Error writing output file.\nBad file descriptor");
+  EXPECT_FALSE(writer_.files[CSV_FILE].is_open());
+  EXPECT_NO_THROW(close_csv_file(csv_));
 }
 #endif
 

@@ -16,6 +16,7 @@
 #include "driver/run.h"
 #include "support/captured_stdout.h"
 #include "support/data_builder.h"
+#include "support/pages_build.h"
 #include "support/temp_dir.h"
 #include "support/time_zones.h"
 
@@ -151,6 +152,7 @@ class RunThreadsTest : public ::testing::Test {
 };
 
 TEST_F(RunThreadsTest, CompleteRunsAreTheSame) {
+  DATMEND_SKIP_WITHOUT_PAGES();
   DataFileSpec twin = mixed_flights();
   twin.model = TWIN_MODEL;
   twin.firmware_version = "200";
@@ -176,6 +178,7 @@ TEST_F(RunThreadsTest, CompleteRunsAreTheSame) {
 }
 
 TEST_F(RunThreadsTest, ThirdFlightFails) {
+  DATMEND_SKIP_WITHOUT_PAGES();
   DataFileSpec input = mixed_flights();
   // Far into the long third flight: rows before the damage fill several blocks.
   input.flights[2].records = flight_of(3, 600).records;
@@ -203,6 +206,7 @@ TEST_F(RunThreadsTest, ThirdFlightFails) {
 }
 
 TEST_F(RunThreadsTest, FailuresAtEveryStepAreTheSame) {
+  DATMEND_SKIP_WITHOUT_PAGES();
   auto with = [](auto change) {
     DataFileSpec input = mixed_flights();
     change(input);
@@ -230,6 +234,7 @@ TEST_F(RunThreadsTest, FailuresAtEveryStepAreTheSame) {
 }
 
 TEST_F(RunThreadsTest, SecondFlightsFileCannotBeCreated) {
+  DATMEND_SKIP_WITHOUT_PAGES();
   ThreadCase c = one_file("directory in the way", mixed_flights(), {"-l", "-p", "IN.DAT"});
   c.directories = {"F00002-MEND.CSV"};
   const RunOutcome outcome = expect_same_on_two_threads(c);
@@ -242,14 +247,15 @@ TEST_F(RunThreadsTest, SecondFlightsFileCannotBeCreated) {
 }
 
 TEST_F(RunThreadsTest, OtherFilesInTheWayAreTheSame) {
+  DATMEND_SKIP_WITHOUT_PAGES();
   struct Case {
     const char* in_the_way;
     const char* message_start;
   };
   const Case cases[] = {
       {"F00002-MEND.HTML.tmp", "Unable to open output file F00002-MEND.HTML:\n"},
-      {"F00005-MEND.HTML", "Error writing output file.\n"},  // the rename fails
-      {"IN-FLIGHTS.HTML", "Error writing output file.\n"},
+      {"F00005-MEND.HTML", "Unable to replace output file F00005-MEND.HTML:\n"},  // the rename
+      {"IN-FLIGHTS.HTML", "Unable to replace output file IN-FLIGHTS.HTML:\n"},
       {"IN-FLIGHTS.CSV", "Unable to open output file IN-FLIGHTS.CSV:\n"},
   };
   for (const Case& c : cases) {

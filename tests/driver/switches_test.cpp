@@ -16,6 +16,8 @@ struct SwitchCase {
   uint16_t only_flight;
   bool pages = false;
   bool flight_log = false;
+  bool history = false;
+  bool keep_going = false;
 };
 
 // Each switch applied to clear Options.
@@ -79,10 +81,25 @@ const SwitchCase kApplied[] = {
     {"-lp", false, false, 0, false, true},
     {"-pl", false, false, 0, true, false},
     {"/lib/a.dat", false, false, 0, false, true},
+    // "-a" gathers the aircraft's history, "-k" keeps going past a damaged file.
+    {"-a", false, false, 0, false, false, true, false},
+    {"/A", false, false, 0, false, false, true, false},
+    {"-ak", false, false, 0, false, false, true, false},
+    {"-k", false, false, 0, false, false, false, true},
+    {"/K", false, false, 0, false, false, false, true},
 };
+
+std::string error_of(const char* arg) {
+  Options options;
+  return testing::fatal_message([&] { apply_switch(arg, options); }).value_or("(no error)");
+}
 
 TEST(ApplySwitch, SetsOptions) {
   for (const SwitchCase& c : kApplied) {
+    if (c.pages && !DATMEND_PAGES) {
+      EXPECT_EQ(error_of(c.arg), "Chart pages are not part of this build.") << c.arg;
+      continue;
+    }
     Options options;
     EXPECT_EQ(apply_switch(c.arg, options), SwitchAction::kApplied) << c.arg;
     EXPECT_EQ(options.rewrite, c.rewrite) << c.arg;
@@ -90,6 +107,8 @@ TEST(ApplySwitch, SetsOptions) {
     EXPECT_EQ(options.only_flight, c.only_flight) << c.arg;
     EXPECT_EQ(options.pages, c.pages) << c.arg;
     EXPECT_EQ(options.flight_log, c.flight_log) << c.arg;
+    EXPECT_EQ(options.history, c.history) << c.arg;
+    EXPECT_EQ(options.keep_going, c.keep_going) << c.arg;
   }
 }
 
@@ -120,9 +139,32 @@ TEST(ApplySwitch, UsageLeavesOptionsAlone) {
   }
 }
 
-std::string error_of(const char* arg) {
+TEST(ApplySwitch, OutputFolderAsTyped) {
+  struct Case {
+    const char* arg;
+    const char* folder;
+  };
+  const Case cases[] = {
+      {"-oout", "out"},
+      {"-O../out", "../out"},
+      {"/oD:\\flights\\", "D:\\flights\\"},
+      {"-o/media/out", "/media/out"},
+      {"-o a b", " a b"},
+      {"-oo", "o"},
+  };
+  for (const Case& c : cases) {
+    Options options;
+    EXPECT_EQ(apply_switch(c.arg, options), SwitchAction::kApplied) << c.arg;
+    EXPECT_EQ(options.output_folder, c.folder) << c.arg;
+    EXPECT_FALSE(options.rewrite || options.no_suffix || options.pages || options.flight_log);
+  }
+  // A later folder replaces the earlier one.
   Options options;
-  return testing::fatal_message([&] { apply_switch(arg, options); }).value_or("(no error)");
+  apply_switch("-oA", options);
+  apply_switch("-s", options);
+  apply_switch("-oB", options);
+  EXPECT_EQ(options.output_folder, "B");
+  EXPECT_TRUE(options.no_suffix);
 }
 
 TEST(ApplySwitch, Errors) {
@@ -136,6 +178,8 @@ TEST(ApplySwitch, Errors) {
       {"-f", kFlightMessage},
       {"-F", kFlightMessage},
       {"/f", kFlightMessage},
+      {"-o", "-o argument must have the folder follow without space separating it."},
+      {"/O", "-o argument must have the folder follow without space separating it."},
       {"-x", "Unknown switch -x\n"},
       {"-X", "Unknown switch -X\n"},
       {"-", "Unknown switch -\n"},

@@ -111,7 +111,7 @@ Outcome rewrite_at(const std::string& path, const Bytes& bytes) {
   Outcome outcome;
   ::testing::internal::CaptureStdout();
   const std::optional<std::string> message =
-      testing::fatal_message([&] { rewrite_legacy_file(state); });
+      testing::fatal_message([&] { rewrite_legacy_file(state, Options{}); });
   outcome.failed = message.has_value();
   outcome.message = message.value_or("");
   outcome.output = ::testing::internal::GetCapturedStdout();
@@ -612,8 +612,8 @@ TEST(LegacyRewrite, WriteLegacyCopyUsesTheGivenExtensionAndSuffix) {
   state.buffer[5] = 0xEE;  // stale bytes past the file's end are not written
   state.buffer_capacity = 8;
   state.file_size = 5;
-  write_legacy_copy(state, ".DAT", "-MEND");
-  write_legacy_copy(state, "OUT", "_x");
+  write_legacy_copy(state, "", ".DAT", "-MEND");
+  write_legacy_copy(state, "", "OUT", "_x");
   EXPECT_EQ(dir.read_bytes("R250101-MEND.DAT"), bytes);
   EXPECT_EQ(dir.read_bytes("R250101_x.OUT"), bytes);
 }

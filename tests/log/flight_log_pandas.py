@@ -5,7 +5,8 @@ Usage: flight_log_pandas.py <datmend program> <examples directory>
 Converts the samples with "-l" in a scratch directory, then checks that every column has
 the type a reader expects (numbers are numbers), the values of one row, and every flight's
 figures against the same figures computed by pandas from that flight's own CSV file.
-Exits 77 (skipped) when pandas is missing outside CI.
+Without pandas it says so and how to install it, and exits 77 (skipped); in CI (CI set) it
+fails instead.
 """
 import os
 import shutil
@@ -16,8 +17,12 @@ import tempfile
 try:
     import pandas
 except ImportError:
-    print("pandas is not installed")
-    sys.exit(1 if os.environ.get("CI") else 77)
+    missing = f"pandas is not installed for {sys.executable} (Debian: apt-get install python3-pandas)"
+    if os.environ.get("CI"):
+        print("FAILED: " + missing)
+        sys.exit(1)
+    print("flight_log_loads_in_pandas skipped: " + missing)
+    sys.exit(77)
 
 TEXT = ["file", "aircraft", "date", "start", "utc_offset", "start_utc", "oat_unit",
         "EGT_max_at", "CHT_max_at"]

@@ -26,9 +26,6 @@ extern char** environ;
 namespace datmend::testing {
 namespace {
 
-// A run that takes longer than this has hung.
-constexpr auto kTimeLimit = std::chrono::seconds(300);
-
 // The user and group "nobody".
 constexpr uid_t kUnprivilegedId = 65534;
 
@@ -89,8 +86,9 @@ std::string datmend_binary() { return DATMEND_BINARY; }
 
 bool can_run_unprivileged() { return geteuid() == 0; }
 
-CliResult run_datmend(const std::vector<std::string>& args, const CliOptions& options) {
-  CliResult result;
+RunningDatmend start_datmend(const std::vector<std::string>& args, const CliOptions& options) {
+  RunningDatmend run;
+  run.time_limit_seconds = options.time_limit_seconds;
   // Everything the child needs is prepared before the fork: after it, only calls that are
   // safe in a child of a possibly multi-threaded process.
   const std::string binary = datmend_binary();
@@ -110,13 +108,13 @@ CliResult run_datmend(const std::vector<std::string>& args, const CliOptions& op
   int err_pipe[2];
   if (pipe2(out_pipe, O_CLOEXEC) != 0) {
     ADD_FAILURE() << "pipe: " << std::strerror(errno);
-    return result;
+    return run;
   }
   if (pipe2(err_pipe, O_CLOEXEC) != 0) {
     ADD_FAILURE() << "pipe: " << std::strerror(errno);
     close(out_pipe[0]);
     close(out_pipe[1]);
-    return result;
+    return run;
   }
   const pid_t child = fork();
   if (child == 0) {
@@ -128,7 +126,19 @@ CliResult run_datmend(const std::vector<std::string>& args, const CliOptions& op
     if (!options.working_dir.empty() && chdir(options.working_dir.c_str()) != 0) _exit(126);
     if (options.file_size_limit != 0) {
       const rlimit limit{options.file_size_limit, options.file_size_limit};
-      if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+      if (signal(SIGXFSZ, SIG_DFL) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
+    // The interrupts reach the program as from a terminal, whatever the test runner
+    // ignores (a shell ignores SIGINT in the jobs of a script it runs in the background).
+    for (const int interrupt : {SIGINT, SIGTERM, SIGHUP}) {
+      if (signal(interrupt, SIG_DFL) == SIG_ERR) _exit(126);
+    }
+    for (const int ignored : options.ignored_signals) {
+      if (signal(ignored, SIG_IGN) == SIG_ERR) _exit(126);
+    }
+    if (options.process_limit != 0) {
+      const rlimit limit{options.process_limit, options.process_limit};
+      if (setrlimit(RLIMIT_NPROC, &limit) != 0) _exit(126);
     }
     if (options.unprivileged && (setgroups(0, nullptr) != 0 || setgid(kUnprivilegedId) != 0 ||
                                  setuid(kUnprivilegedId) != 0)) {
@@ -143,54 +153,72 @@ CliResult run_datmend(const std::vector<std::string>& args, const CliOptions& op
     ADD_FAILURE() << "fork: " << std::strerror(errno);
     close(out_pipe[0]);
     close(err_pipe[0]);
-    return result;
+    return run;
   }
   fcntl(out_pipe[0], F_SETFL, O_NONBLOCK);
   fcntl(err_pipe[0], F_SETFL, O_NONBLOCK);
+  run.pid = child;
+  run.out_fd = out_pipe[0];
+  run.err_fd = err_pipe[0];
+  return run;
+}
 
+CliResult wait_for_datmend(RunningDatmend& run) {
+  CliResult result;
+  if (run.pid < 0) return result;
+  const std::string binary = datmend_binary();
   std::string error_output;
   bool out_open = true;
   bool err_open = true;
   bool timed_out = false;
-  const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(run.time_limit_seconds);
   while (out_open || err_open) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       timed_out = true;
-      kill(child, SIGKILL);
+      kill(run.pid, SIGKILL);
       break;
     }
-    pollfd fds[2] = {{out_open ? out_pipe[0] : -1, POLLIN, 0},
-                     {err_open ? err_pipe[0] : -1, POLLIN, 0}};
+    pollfd fds[2] = {{out_open ? run.out_fd : -1, POLLIN, 0},
+                     {err_open ? run.err_fd : -1, POLLIN, 0}};
     const int ready = poll(fds, 2, static_cast<int>(left.count()));
     if (ready < 0) {
       if (errno == EINTR) continue;
       ADD_FAILURE() << "poll: " << std::strerror(errno);
-      kill(child, SIGKILL);
+      kill(run.pid, SIGKILL);
       break;
     }
-    if (out_open && fds[0].revents != 0) out_open = drain(out_pipe[0], result.output);
-    if (err_open && fds[1].revents != 0) err_open = drain(err_pipe[0], error_output);
+    if (out_open && fds[0].revents != 0) out_open = drain(run.out_fd, result.output);
+    if (err_open && fds[1].revents != 0) err_open = drain(run.err_fd, error_output);
   }
-  close(out_pipe[0]);
-  close(err_pipe[0]);
+  close(run.out_fd);
+  close(run.err_fd);
 
   int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  while (waitpid(run.pid, &status, 0) < 0 && errno == EINTR) {
   }
+  run.pid = -1;
+  if (timed_out) ADD_FAILURE() << binary << " took too long: killed";
   if (WIFEXITED(status)) {
     result.exit_status = WEXITSTATUS(status);
     if (result.exit_status == 126 || result.exit_status == 127) {
       ADD_FAILURE() << "could not start " << binary;
     }
   } else if (WIFSIGNALED(status)) {
-    ADD_FAILURE() << binary << " ended by signal " << WTERMSIG(status)
-                  << (timed_out ? " (time limit reached)" : "");
+    result.signal = WTERMSIG(status);
   }
   if (!error_output.empty()) {
     ADD_FAILURE() << binary << " wrote to standard error:\n" << error_output;
   }
+  return result;
+}
+
+CliResult run_datmend(const std::vector<std::string>& args, const CliOptions& options) {
+  RunningDatmend run = start_datmend(args, options);
+  const CliResult result = wait_for_datmend(run);
+  if (result.signal != 0) ADD_FAILURE() << datmend_binary() << " ended by signal " << result.signal;
   return result;
 }
 
