@@ -1,9 +1,9 @@
 # Builds the fixed pieces of the chart pages into one C++ source (run with cmake -P).
-# Each skeleton in pages/ (flight.html, flights.html) has lines "@name@" that become the text
-# of that file: from the chart library's dist/ folder for "uPlot.*", the key table made from
-# the summary keys' .def by pages/key_table.js for "summary_keys.js", else from pages/. The
-# skeleton is then cut at every "@data@", where the program writes JSON, and each piece
-# becomes a byte array (no string literal, whose length compilers limit).
+# Each skeleton in pages/ (flight.html, flights.html, history.html) has lines "@name@" that
+# become the text of that file: from the chart library's dist/ folder for "uPlot.*", the key
+# table made from the summary keys' .def by pages/key_table.js for "summary_keys.js", else
+# from pages/. The skeleton is then cut at every "@data@", where the program writes JSON, and
+# each piece becomes a byte array (no string literal, whose length compilers limit).
 # Inputs: PAGES_DIR, UPLOT_DIR, NODE, KEYS_DEF, OUTPUT.
 
 # The chart library with its licence notice in place of its one-line banner.
@@ -105,10 +105,12 @@ string(APPEND code "#include \"pages/page_assets.h\"\n\nnamespace datmend {\nnam
 set(views "")
 append_page(flight.html "FLIGHT_HEAD;FLIGHT_TAIL" views)
 append_page(flights.html "FLIGHTS_HEAD;FLIGHTS_MIDDLE;FLIGHTS_TAIL" views)
+append_page(history.html "HISTORY_HEAD;HISTORY_MIDDLE;HISTORY_TAIL" views)
 string(APPEND code "${views}}  // namespace\n\n")
 foreach(pair "FLIGHT_PAGE_HEAD FLIGHT_HEAD" "FLIGHT_PAGE_TAIL FLIGHT_TAIL"
         "FLIGHTS_PAGE_HEAD FLIGHTS_HEAD" "FLIGHTS_PAGE_MIDDLE FLIGHTS_MIDDLE"
-        "FLIGHTS_PAGE_TAIL FLIGHTS_TAIL")
+        "FLIGHTS_PAGE_TAIL FLIGHTS_TAIL" "HISTORY_PAGE_HEAD HISTORY_HEAD"
+        "HISTORY_PAGE_MIDDLE HISTORY_MIDDLE" "HISTORY_PAGE_TAIL HISTORY_TAIL")
   separate_arguments(pair)
   list(GET pair 0 public)
   list(GET pair 1 private)

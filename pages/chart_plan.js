@@ -11,7 +11,7 @@ const PagePlan = (() => {
   const Scales = node ? require('./scales.js') : PageScales;
   const Figures = node ? require('./figures.js') : PageFigures;
 
-  const PER_ENGINE = /^([LR])(E[1-9]|C[1-9]|T1|T2|OIL|DIF|CLD|CDT|IAT|FF|USD)$/;
+  const PER_ENGINE = /^([LR])(E[1-9]|C[1-9]|T1|T2|OIL|DIF|CLD|CDT|IAT|FF|USD|SPREAD)$/;
   const CYLINDERS = [1, 2, 3, 4, 5, 6, 7, 8, 9];
   const RIGHT_DASH = [6, 3];
 
@@ -20,6 +20,8 @@ const PagePlan = (() => {
   const GROUPS = [
     {id: 'egt', name: 'EGT', bases: CYLINDERS.map((n) => 'E' + n), split: true, height: 260},
     {id: 'cht', name: 'CHT', bases: CYLINDERS.map((n) => 'C' + n), split: true, height: 260},
+    // Columns the page derives from the CHTs (engine_health.js), not the CSV's.
+    {id: 'cht-spread', name: 'CHT spread', bases: ['SPREAD']},
     {id: 'tit', bases: ['T1', 'T2']},
     {id: 'temps', bases: ['OIL', 'CDT', 'IAT', 'OAT'], axis: {OAT: 'oat'}},
     {id: 'fuel', bases: ['FF', 'USD'], axis: {USD: 'used'}},
@@ -29,9 +31,11 @@ const PagePlan = (() => {
     {id: 'dif', bases: ['DIF', 'CLD'], axis: {CLD: 'cld'}},
   ];
   const NAMES = {OIL: 'Oil', FF: 'Fuel flow', USD: 'fuel used', BAT: 'Battery'};
+  // Legend labels of the derived columns.
+  const DERIVED_LABELS = {SPREAD: 'CHT spread'};
   // The unit of each quantity, as a unit token of the key table.
   const UNIT_TOKENS = {T1: 'ENGINE_TEMP', T2: 'ENGINE_TEMP', OIL: 'ENGINE_TEMP',
-    CDT: 'ENGINE_TEMP', IAT: 'ENGINE_TEMP', DIF: 'ENGINE_TEMP', CLD: 'ENGINE_RATE',
+    CDT: 'ENGINE_TEMP', IAT: 'ENGINE_TEMP', DIF: 'ENGINE_TEMP', SPREAD: 'ENGINE_TEMP', CLD: 'ENGINE_RATE',
     OAT: 'OAT_TEMP', FF: 'FUEL_FLOW', USD: 'FUEL', MAP: 'INHG', BAT: 'VOLTS'};
   const OTHER_UNITS = {RPM: 'RPM', HP: '%'};
 
@@ -50,6 +54,13 @@ const PagePlan = (() => {
     const token = UNIT_TOKENS[quantityOf(base)] || (/^[EC][1-9]$/.test(base) ? 'ENGINE_TEMP' : '');
     if (token) return Figures.unitTexts(units)[token];
     return OTHER_UNITS[base] || '';
+  }
+
+  // A shared chart of the twin names each engine's line "L ..." and "R ...".
+  function labelOf(column, shared) {
+    const derived = DERIVED_LABELS[column.base];
+    if (derived) return (column.engine ? column.engine + ' ' : '') + derived;
+    return shared && column.engine ? column.engine + ' ' + column.base : column.name;
   }
 
   function nameOf(base) {
@@ -78,7 +89,7 @@ const PagePlan = (() => {
       index: column.index,
       base: column.base,
       engine: column.engine,
-      label: shared && column.engine ? column.engine + ' ' + column.base : column.name,
+      label: labelOf(column, shared),
       colour: Palette.colourOf(column.base, column.engine),
       dash: shared && column.engine === 'R' ? RIGHT_DASH : null,
       scale: scaleOf(column.base),
@@ -139,13 +150,15 @@ const PagePlan = (() => {
   }
 
   // The help line above the charts: how to read and zoom them with a mouse or by touch,
-  // what the dashed lines are and how the marked rows show, where the flight has them.
-  function helpText({touch = false, marks = false, dashed = false} = {}) {
+  // what the dashed lines are and how the marked rows show, where the flight has them, and
+  // what a finding does when it is chosen.
+  function helpText({touch = false, marks = false, dashed = false, findings = false} = {}) {
     const parts = [touch ?
       'Tap a chart to read its values; drag sideways across it or spread two fingers to zoom ' +
         'in, double-tap to zoom out; tap a name in a legend to hide or show its line.' :
       'Point at a chart to read its values; drag across it to zoom in, double-click to zoom ' +
         'out; click a name in a legend to hide or show its line.'];
+    if (findings) parts.push((touch ? 'Tap' : 'Click') + ' a finding to zoom every chart to its time.');
     if (dashed) parts.push('Dashed lines are the right engine\'s.');
     if (marks) parts.push('Grey vertical lines with a triangle on the time axis mark the rows marked "S".');
     return parts.join(' ');

@@ -28,6 +28,15 @@ Chart page of one flight, id="flight-data", an object:
   offset_changes  the zone's offset changes during the flight (daylight saving), so the
                times read as the CSV's local times: [{"at": seconds from the start,
                "utc_offset": "+HH:MM"}, ...], in order; absent when there is none
+  findings     the engine-health findings in time order (absent on older pages), each
+               {"kind": "cht_over" | "oil_over" | "cooling" | "sweep" | "probe_na" |
+               "probe_jump", "engine": "L" | "R" | null, "column": the CSV column (null for
+               a sweep), "start_s", "end_s" (seconds from the start), "value", "at_s"
+               (cooling), "limit", "alert", and for a sweep "direction" ("leaning" or
+               "enriching") and "peaks": [{"column", "ff", "egt", "at_s"}, ...] in the order
+               the cylinders peaked}
+  findings_left_out  findings beyond the listed ones
+  limits       {"cht": F, "oil": F, "cooling": F per minute, "gami": GPH}
 
 Page of a file's flights, two elements:
   id="file-data"     {"file": name and extension of the data file, "aircraft", "model",
@@ -35,15 +44,26 @@ Page of a file's flights, two elements:
   id="flights-data"  an array with one object per flight, keyed by the log's column names
                      (src/summary/summary_keys.def: "file", "aircraft", "model", "flight",
                      "date", "start", ...; null for an empty figure), plus "page": the
-                     relative file name of the flight's chart page ("F00012-MEND.HTML")
+                     relative file name of the flight's chart page ("F00012-MEND.HTML"),
+                     "finding_count": the number of alerts among its findings, and "peaks":
+                     each EGT and CHT column's highest value ({"E1": 1450, "LC3": 390, ...})
+
+The aircraft's history, two elements:
+  id="history-data"  {"aircraft", "model", "files": [{"file", "flights", "first_date",
+                      "last_date", "failed": true when the conversion failed part-way}, ...]
+                      in conversion order, "flights", "engine_s", "first_date", "last_date"}
+  id="flights-data"  the flights in start order, each as on the page of a file's flights,
+                     its "page" a relative path ("../N1/F00012-MEND.HTML") when the run
+                     wrote the chart page, absent otherwise
 
 Times of day are the data's own local times: start + seconds, never the browser's zone; from
 each offset change on, the clock is moved by the new offset minus the start's (clock.js).
 
 The page's scripts are inlined one after the other into one <script>: the pure modules
-(clock, palette, scales, figures, links, chart_plan, log_table; each one constant, also
-loaded by node's require for the tests), then dom.js and chart_view.js, which touch the
-document and the chart library, and the page's own flight.js or flights.js.
+(clock, palette, scales, figures, links, chart_plan, finding_texts, engine_health,
+log_table, trend_plan, history_facts; each one constant, also loaded by node's require for
+the tests), then dom.js, chart_view.js, log_view.js and trend_view.js, which touch the
+document and the chart library, and the page's own flight.js, flights.js or history.js.
 */
 
 // The few things the pages do with the document itself.

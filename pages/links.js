@@ -1,4 +1,4 @@
-// Links between the pages of one folder, made from file names.
+// Links between the pages, made from file names and relative paths.
 const PageLinks = (() => {
   'use strict';
 
@@ -10,6 +10,18 @@ const PageLinks = (() => {
     return encodeURIComponent(name);
   }
 
-  return {pageHref};
+  // The href of the page at the relative path `path` ("../N1/F00012-MEND.HTML"): each
+  // segment percent-encoded like a name, the "/" between them kept, "." and ".." as they
+  // are. Null for anything else: an absolute path, a drive ("C:"), a backslash, an empty
+  // segment, or a file that is not a page.
+  function relativeHref(path) {
+    if (typeof path !== 'string' || path.includes('\\')) return null;
+    const segments = path.split('/');
+    if (segments.some((segment) => segment === '') || segments[0].endsWith(':')) return null;
+    if (!/\.html?$/i.test(segments[segments.length - 1])) return null;
+    return segments.map(encodeURIComponent).join('/');
+  }
+
+  return {pageHref, relativeHref};
 })();
 if (typeof module === 'object') module.exports = PageLinks;

@@ -1,25 +1,21 @@
-// The page of a file's flights, its pure part: the table's columns, headings, cells and
-// order, and the trend charts over the flights.
+// The table of flights on the page of a file's flights and on the aircraft's history, its
+// pure part: the columns, headings, cells and order, and the texts of the trend charts.
 const PageLog = (() => {
   'use strict';
   const node = typeof require === 'function';
   const Figures = node ? require('./figures.js') : PageFigures;
   const Clock = node ? require('./clock.js') : PageClock;
-  const Scales = node ? require('./scales.js') : PageScales;
-  const Palette = node ? require('./palette.js') : PagePalette;
+  const Findings = node ? require('./finding_texts.js') : PageFindings;
 
-  // Shown once in the facts above the table rather than on every row.
+  // Shown once in the facts above the table rather than on every row (the history's
+  // flights come from several files, and its table shows each one's file).
   const FACT_KEYS = ['file', 'aircraft', 'model', 'page'];
-  const [BLUE, ORANGE, GREEN, PURPLE, VERMILLION, , BLACK] = Palette.PALETTE;
-  // The trend charts: a figure of each flight, with the key of where it occurs.
-  const TRENDS = [
-    {key: 'EGT_max', at: 'EGT_max_at', colour: VERMILLION},
-    {key: 'CHT_max', at: 'CHT_max_at', colour: BLUE},
-    {key: 'OIL_max', colour: ORANGE},
-    {key: 'DIF_max', colour: PURPLE},
-    {key: 'fuel_used', colour: GREEN},
-    {key: 'duration_s', colour: BLACK},
-  ];
+  const HISTORY_FACT_KEYS = ['aircraft', 'model', 'page'];
+  // Members of a flight that the table never shows as a column.
+  const HIDDEN_KEYS = ['peaks'];
+  // The count of a flight's alerts among its findings: a column of the pages' own, after
+  // the flight's number, with a mark beside any count above zero.
+  const FINDINGS_KEY = 'finding_count';
 
   // The units of the flights' figures: an OAT unit only when every flight has the same.
   function logUnits(flights) {
@@ -27,26 +23,44 @@ const PageLog = (() => {
     return {engine: 'F', oat: oat.length === 1 ? oat[0] : null, fuel_flow: 'GPH'};
   }
 
-  // The table's columns: every key of the flights but the facts, in the log's order, each
-  // {key, heading, title}; `title` tells the CSV file's name of the column.
-  function tableColumns(flights) {
+  // The table's columns: every key of the flights but `factKeys`, in the log's order, each
+  // {key, heading, title}; `title` tells the CSV file's name of the column. The count of
+  // findings follows the flight's number.
+  function tableColumns(flights, factKeys = FACT_KEYS) {
     const keys = [];
     for (const flight of flights) {
       for (const key of Object.keys(flight)) {
-        if (!FACT_KEYS.includes(key) && !keys.includes(key)) keys.push(key);
+        if (!factKeys.includes(key) && !HIDDEN_KEYS.includes(key) && !keys.includes(key)) keys.push(key);
       }
     }
+    if (keys.includes(FINDINGS_KEY) && keys.includes('flight')) {
+      keys.splice(keys.indexOf(FINDINGS_KEY), 1);
+      keys.splice(keys.indexOf('flight') + 1, 0, FINDINGS_KEY);
+    }
     const units = logUnits(flights);
-    return keys.map((key) => ({
+    return keys.map((key) => (key === FINDINGS_KEY ? {
+      key,
+      heading: 'Findings',
+      title: 'Sort by the number of alerts among the flight\'s engine-health findings',
+    } : {
       key,
       heading: Figures.headingOf(key, units),
       title: 'Sort by ' + Figures.entryOf(key).heading + ' (' + key + ' in the CSV file)',
     }));
   }
 
+  // A flight with alerts among its findings.
+  function hasAlerts(flight) {
+    return Number(flight[FINDINGS_KEY]) > 0;
+  }
+
   // A cell's text: the value as its kind prints it, its unit in the heading; an OAT of a
   // flight whose unit differs from the others' carries its own.
   function cellText(flight, key, units) {
+    if (key === FINDINGS_KEY) {
+      const count = flight[key];
+      return count == null ? '' : hasAlerts(flight) ? Findings.ALERT_MARK + ' ' + count : String(count);
+    }
     const text = Figures.valueText(key, flight[key]);
     const {unit} = Figures.entryOf(key);
     if (unit === 'OAT_TEMP' && !units.oat && text && flight.oat_unit) {
@@ -68,34 +82,15 @@ const PageLog = (() => {
   }
 
   // The flights in the order of their starts, each with x: its start on a line of wall-clock
-  // seconds.
+  // seconds (its start in UTC when the flight has no local time, none without either).
   function flightsByStart(flights) {
-    return flights.map((flight) => ({flight, x: Clock.wallSeconds(flight.date, flight.start)}))
+    const startOf = (flight) => {
+      if (flight.date && flight.start) return Clock.wallSeconds(flight.date, flight.start);
+      const utc = /^(\d{4}-\d\d-\d\d)T(\d\d:\d\d:\d\d)Z$/.exec(flight.start_utc || '');
+      return utc ? Clock.wallSeconds(utc[1], utc[2]) : null;
+    };
+    return flights.map((flight) => ({flight, x: startOf(flight)})).filter((row) => row.x != null)
         .sort((a, b) => a.x - b.x);
-  }
-
-  // The trend charts that the flights have data for, each {key, at, title, unit, colour,
-  // hours, values, range}: values in the chart's unit (hours for a duration), range its axis.
-  function trendPlan(flights) {
-    const rows = flightsByStart(flights);
-    const units = logUnits(flights);
-    return TRENDS.filter((t) => rows.some((row) => row.flight[t.key] != null)).map((trend) => {
-      const hours = Figures.entryOf(trend.key).kind === 'SECONDS';
-      const values = rows.map((row) => {
-        const value = row.flight[trend.key];
-        return value == null ? null : hours ? value / 3600 : value;
-      });
-      const present = values.filter((v) => v != null);
-      const least = Scales.leastSpan(trend.key, units);
-      return {
-        ...trend,
-        title: Figures.entryOf(trend.key).heading,
-        unit: hours ? 'h:mm' : Figures.unitOf(trend.key, units),
-        hours,
-        values,
-        range: Scales.valueRange(Math.min(...present), Math.max(...present), least),
-      };
-    });
   }
 
   // The legend's text of a trend at one flight: "1483 °F (E3)", "0:23:54", "NA".
@@ -106,12 +101,14 @@ const PageLog = (() => {
     return trend.at && flight[trend.at] ? text + ' (' + flight[trend.at] + ')' : text;
   }
 
-  // The legend's text of a flight: "2026-05-11 09:05, flight 101".
-  function flightText(row) {
-    return Clock.wallDate(row.x) + ' ' + Clock.clock(row.x, false) + ', flight ' + row.flight.flight;
+  // The legend's text of a flight: "2026-05-11 09:05, flight 101", and its data file's
+  // name with `withFile`: "2026-05-11 09:05, flight 101 of R260511.JPI".
+  function flightText(row, withFile = false) {
+    const text = Clock.wallDate(row.x) + ' ' + Clock.clock(row.x, false) + ', flight ' + row.flight.flight;
+    return withFile && row.flight.file ? text + ' of ' + row.flight.file : text;
   }
 
-  return {FACT_KEYS, TRENDS, logUnits, tableColumns, cellText, sortFlights, flightsByStart,
-    trendPlan, trendText, flightText};
+  return {FACT_KEYS, HISTORY_FACT_KEYS, FINDINGS_KEY, logUnits, tableColumns,
+    hasAlerts, cellText, sortFlights, flightsByStart, trendText, flightText};
 })();
 if (typeof module === 'object') module.exports = PageLog;

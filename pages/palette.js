@@ -23,7 +23,7 @@ const PagePalette = (() => {
     OIL: [VERMILLION, BLUE], CDT: [ORANGE, SKY], IAT: [WINE, GREEN], OAT: [BLACK, BLACK],
     FF: [VERMILLION, BLUE], USD: [ORANGE, SKY],
     RPM: [BLUE, BLUE], MAP: [ORANGE, ORANGE], HP: [GREEN, GREEN], BAT: [BLUE, BLUE],
-    DIF: [VERMILLION, BLUE], CLD: [ORANGE, SKY],
+    DIF: [VERMILLION, BLUE], CLD: [ORANGE, SKY], SPREAD: [VERMILLION, BLUE],
   };
 
   // The colour of a column of base name `base` ("E3", "OIL") of engine "L", "R" or "".

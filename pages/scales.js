@@ -8,12 +8,13 @@ const PageScales = (() => {
   // Least spans in the units the data is in; temperatures in °F (see leastSpan).
   const LEAST_SPANS = {
     E: 100, C: 50, T1: 100, T2: 100, OIL: 20, CDT: 40, IAT: 20, OAT: 10, DIF: 40, CLD: 10,
-    FF: 4, USD: 2, RPM: 400, MAP: 4, HP: 20, BAT: 2,
+    FF: 4, USD: 2, RPM: 400, MAP: 4, HP: 20, BAT: 2, SPREAD: 40,
     // Figures of the flights' trends.
     EGT_max: 100, CHT_max: 50, OIL_max: 20, DIF_max: 40, fuel_used: 2, duration_s: 0.5,
+    CHT_spread_max: 40, CHT_cool_max: 20, gami_spread: 1, fuel_per_hour: 2, hours: 1,
   };
-  const ENGINE_TEMPERATURES = ['E', 'C', 'T1', 'T2', 'OIL', 'CDT', 'IAT', 'DIF', 'CLD', 'EGT_max',
-    'CHT_max', 'OIL_max', 'DIF_max'];
+  const ENGINE_TEMPERATURES = ['E', 'C', 'T1', 'T2', 'OIL', 'CDT', 'IAT', 'DIF', 'CLD', 'SPREAD',
+    'EGT_max', 'CHT_max', 'OIL_max', 'DIF_max', 'CHT_spread_max', 'CHT_cool_max'];
 
   // The least span of a quantity ("E" for every EGT, "C" for every CHT, else its base name or
   // figure key) in the flight's units; 1 for a quantity not listed.

@@ -9,5 +9,8 @@ extern const std::string_view FLIGHT_PAGE_TAIL{};
 extern const std::string_view FLIGHTS_PAGE_HEAD{};
 extern const std::string_view FLIGHTS_PAGE_MIDDLE{};
 extern const std::string_view FLIGHTS_PAGE_TAIL{};
+extern const std::string_view HISTORY_PAGE_HEAD{};
+extern const std::string_view HISTORY_PAGE_MIDDLE{};
+extern const std::string_view HISTORY_PAGE_TAIL{};
 
 }  // namespace datmend

@@ -4,250 +4,47 @@
 // screen, a narrow window and a phone, on paper (print style and a PDF), touch, nothing
 // loaded from anywhere and no error in the console. What a page should show is worked out
 // by the pages' own modules (pages/*.js), which node's tests check on their own.
+// findings.test.mjs and history.test.mjs check the engine-health findings and the
+// aircraft's history.
 //
-//   DATMEND_PAGES_DIR=dir node --test tests/browser/pages.test.mjs
+//   DATMEND_PAGES_DIR=dir node --test tests/browser/
 //
 // The folder must hold the pages of a single-engine flight, of a twin flight and of a file's
-// flights, and a folder odd/ with the pages of a data file whose name holds "#", "?" and "%".
-// DATMEND_ARTIFACTS_DIR (default build/browser-artifacts) receives screenshots and PDFs;
-// CHROMIUM (default /usr/bin/chromium) names the browser.
-import {after, before, test} from 'node:test';
+// flights, a folder odd/ with the pages of a data file whose name holds "#", "?" and "%",
+// and a folder history/ with history pages. DATMEND_ARTIFACTS_DIR (default
+// build/browser-artifacts) receives screenshots and PDFs; CHROMIUM (default
+// /usr/bin/chromium) names the browser.
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import {createRequire} from 'node:module';
-import os from 'node:os';
 import path from 'node:path';
-import {pathToFileURL} from 'node:url';
-import {chromium} from 'playwright-core';
+import {
+  ARTIFACTS_DIR, PAGES_DIR, PAPER, PAPER_ACROSS, WIDTHS, ZONES, assertLegendsAt, assertQuiet, chosenRow,
+  colourCounts, findPages, hoverRow, isTwin, legend, legendTime, open, pageColumns, planOf,
+  readData, rowPoint, settle, shownRow, useBrowsers,
+} from './page_support.mjs';
 
 const require = createRequire(import.meta.url);
 const PageClock = require('../../pages/clock.js');
-const PagePlan = require('../../pages/chart_plan.js');
 const PageLog = require('../../pages/log_table.js');
 const PageLinks = require('../../pages/links.js');
-
-const PAGES_DIR = process.env.DATMEND_PAGES_DIR;
-const ARTIFACTS_DIR = process.env.DATMEND_ARTIFACTS_DIR || path.resolve('build/browser-artifacts');
-const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
-const BROWSER_FLAGS = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-const ZONES = ['UTC', 'Asia/Tokyo'];
-const VIEWPORT = {width: 1280, height: 900};
-const WIDTHS = [1400, 800, 400];
-// A4 at 96 px to the inch, less the pages' margins of 12 mm: the printable area.
-const MM = 96 / 25.4;
-const PAPER = {width: Math.floor((210 - 24) * MM), height: Math.floor((297 - 24) * MM)};
-
-if (!PAGES_DIR) throw new Error('set DATMEND_PAGES_DIR to the folder of the pages to test');
-
-// ---- The pages of the folder and their data.
-
-function readData(file, id) {
-  const html = fs.readFileSync(file, 'utf8');
-  const match = new RegExp(`<script type="application/json" id="${id}">(.*?)</script>`, 's')
-      .exec(html);
-  return match ? JSON.parse(match[1]) : null;
-}
-
-function findPages(dir) {
-  const names = fs.readdirSync(dir).filter((n) => /\.html?$/i.test(n)).sort();
-  const charts = [];
-  const lists = [];
-  for (const name of names) {
-    const file = path.join(dir, name);
-    const flight = readData(file, 'flight-data');
-    if (flight) charts.push({name, file, data: flight});
-    const flights = readData(file, 'flights-data');
-    if (flights) lists.push({name, file, data: flights});
-  }
-  return {charts, lists};
-}
+const PageTrends = require('../../pages/trend_plan.js');
 
 const {charts: CHART_PAGES, lists: FLIGHTS_PAGES} = findPages(PAGES_DIR);
-const isTwin = (data) => data.columns.some((c) => PagePlan.splitColumn(c).engine !== '');
-const planOf = (data) => (data.time.length ? PagePlan.chartPlan(data.columns, data.units).flat() : []);
-// The pages whose layout is checked at every width and on paper: a single-engine flight,
-// a twin flight and the flights page with the most flights.
+const {histories: HISTORY_PAGES} = findPages(path.join(PAGES_DIR, 'history'));
+// The pages whose layout is checked at every width and on paper: a single-engine flight
+// with findings, a twin flight, the flights page with the most flights and the smallest
+// history.
 const LAYOUT_PAGES = [
-  CHART_PAGES.find((p) => !isTwin(p.data) && p.data.time.length > 1),
+  CHART_PAGES.find((p) => !isTwin(p.data) && p.data.time.length > 1 && p.data.findings?.length) ||
+    CHART_PAGES.find((p) => !isTwin(p.data) && p.data.time.length > 1),
   CHART_PAGES.find((p) => isTwin(p.data) && p.data.time.length > 1),
   FLIGHTS_PAGES.slice().sort((a, b) => b.data.length - a.data.length)[0],
+  HISTORY_PAGES.slice().sort((a, b) => a.data.length - b.data.length)[0],
 ].filter((p) => p);
 
-// ---- The browser: one per time zone, started with a fresh profile and no network.
-
-const browsers = {};
-
-async function launch(zone) {
-  let lastError;
-  for (let attempt = 1; attempt <= 2; attempt++) {
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'datmend-chromium-'));
-    try {
-      const context = await chromium.launchPersistentContext(profile, {
-        executablePath: CHROMIUM, headless: true, args: BROWSER_FLAGS, timeout: 60000,
-        env: {...process.env, TZ: zone}, viewport: VIEWPORT, deviceScaleFactor: 1,
-      });
-      const blocked = [];
-      // Every request that is not a file of the disk is refused and remembered.
-      await context.route((url) => url.protocol !== 'file:', (route) => {
-        blocked.push(route.request().url());
-        return route.abort();
-      });
-      context.on('request', (request) => {
-        if (!request.url().startsWith('file:')) blocked.push(request.url());
-      });
-      await context.setOffline(true);
-      return {context, profile, blocked};
-    } catch (error) {
-      lastError = error;
-      console.error(`chromium (${CHROMIUM}, TZ=${zone}) did not start, attempt ${attempt}:\n` +
-          error.message);
-      fs.rmSync(profile, {recursive: true, force: true});
-    }
-  }
-  throw lastError;
-}
-
-before(async () => {
-  fs.mkdirSync(ARTIFACTS_DIR, {recursive: true});
-  for (const zone of ZONES) browsers[zone] = await launch(zone);
-});
-
-after(async () => {
-  for (const {context, profile} of Object.values(browsers)) {
-    await context.close();
-    fs.rmSync(profile, {recursive: true, force: true});
-  }
-});
-
-// Opens a page and returns it with the console errors it gave and the time it took to draw.
-// `touch`: the page is opened as on a touch screen.
-async function open(file, {zone = 'UTC', viewport = VIEWPORT, touch = false} = {}) {
-  const browser = browsers[zone];
-  const page = await browser.context.newPage();
-  page.setDefaultTimeout(30000);
-  await page.setViewportSize(viewport);
-  let cdp = null;
-  if (touch) {
-    cdp = await browser.context.newCDPSession(page);
-    await cdp.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
-  }
-  const errors = [];
-  page.on('console', (message) => {
-    if (message.type() === 'error') errors.push(message.text());
-  });
-  page.on('pageerror', (error) => errors.push(String(error)));
-  await page.goto(pathToFileURL(file).href, {waitUntil: 'load'});
-  const drawnMs = await settle(page);
-  return {page, cdp, errors, drawnMs, blocked: browser.blocked};
-}
-
-// Waits for two frames: whatever a resize or a change of media redraws is drawn.
-function settle(page) {
-  return page.evaluate(() => new Promise((resolve) =>
-    requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.now())))));
-}
-
-function assertQuiet(opened, name) {
-  assert.deepEqual(opened.errors, [], `${name}: console errors`);
-  assert.deepEqual(opened.blocked, [], `${name}: requests that tried to leave the page`);
-}
-
-// ---- Reading a chart.
-
-// The colours of a chart's legend markers, and how many canvas pixels have each of them.
-async function colourCounts(page, chartId) {
-  return page.$eval(`[data-chart="${chartId}"]`, (section) => {
-    const canvas = section.querySelector('canvas');
-    const {data} = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
-    const markers = [...section.querySelectorAll('.u-series .u-marker')].slice(1);
-    return markers.map((marker) => {
-      const [r, g, b] = getComputedStyle(marker).borderTopColor.match(/\d+/g).map(Number);
-      let count = 0;
-      for (let i = 0; i < data.length; i += 4) {
-        if (data[i + 3] > 200 && Math.abs(data[i] - r) < 12 && Math.abs(data[i + 1] - g) < 12 &&
-            Math.abs(data[i + 2] - b) < 12) {
-          count++;
-        }
-      }
-      return count;
-    });
-  });
-}
-
-async function legend(page, chartId) {
-  return page.$$eval(`[data-chart="${chartId}"] .u-legend .u-series`, (rows) => rows.map((row) => {
-    const marker = row.querySelector('.u-marker');
-    const style = marker ? getComputedStyle(marker) : null;
-    return {
-      label: row.querySelector('th').textContent.trim(),
-      value: row.querySelector('.u-value').textContent.trim(),
-      off: row.classList.contains('u-off'),
-      colour: style ? style.borderTopColor : '',
-      border: style ? style.borderTopStyle : '',
-    };
-  }));
-}
-
-// The point of a chart's plot at the time of `row`.
-async function rowPoint(page, data, chartId, row) {
-  const plot = page.locator(`[data-chart="${chartId}"] .u-over`);
-  await plot.scrollIntoViewIfNeeded();
-  const box = await plot.boundingBox();
-  const first = data.time[0];
-  const last = data.time[data.time.length - 1];
-  const fraction = last === first ? 0.5 : (data.time[row] - first) / (last - first);
-  return {x: box.x + fraction * box.width, y: box.y + box.height / 2, box};
-}
-
-async function hoverRow(page, data, chartId, row) {
-  const {x, y} = await rowPoint(page, data, chartId, row);
-  await page.mouse.move(x, y);
-}
-
-function chosenRow(data) {
-  const rows = data.time.length;
-  const withNa = data.values.map((v) => v.indexOf(null)).filter((i) => i > 0 && i < rows);
-  return withNa.length ? Math.min(...withNa) : Math.floor(rows * 0.37);
-}
-
-const legendTime = (data, row) => PageClock.flightClock(data).legendText(
-    PageClock.secondsOfDay(data.start) + data.time[row]);
-
-// The row whose time the legend shows, near the row the pointer went to: where a pixel
-// holds more than one row the cursor takes the nearest of them.
-async function shownRow(page, data, chartId, row) {
-  const clock = (await legend(page, chartId))[0].value;
-  const width = (await page.locator(`[data-chart="${chartId}"] .u-over`).boundingBox()).width;
-  const reach = Math.ceil(data.time.length / width) + 1;
-  for (let step = 0; step <= reach; step++) {
-    for (const candidate of [row - step, row + step]) {
-      if (candidate >= 0 && candidate < data.time.length && legendTime(data, candidate) === clock) {
-        return candidate;
-      }
-    }
-  }
-  assert.fail(`cursor moved to row ${row} (${legendTime(data, row)}), legend shows ${clock}`);
-}
-
-// What the legend shows for a series at a row: the CSV's number with its unit, or "NA".
-function legendValue(data, series, row) {
-  const value = data.values[series.index][row];
-  if (value == null) return 'NA';
-  return series.unit ? `${value} ${series.unit}` : String(value);
-}
-
-async function assertLegendsAt(page, data, plan, row) {
-  for (const chart of plan) {
-    const entries = await legend(page, chart.id);
-    assert.equal(entries[0].value, legendTime(data, row), `${chart.id}: time at row ${row}`);
-    assert.deepEqual(entries.slice(1).map((e) => e.label), chart.series.map((s) => s.label),
-        `${chart.id}: legend labels`);
-    chart.series.forEach((s, i) => {
-      assert.equal(entries[i + 1].value, legendValue(data, s, row), `${chart.id}: ${s.name} at row ${row}`);
-    });
-  }
-}
+useBrowsers();
 
 // ---- The chart page of each flight.
 
@@ -262,20 +59,21 @@ for (const chartPage of CHART_PAGES) {
         await page.screenshot({path: path.join(ARTIFACTS_DIR, name + '.png'), fullPage: true});
 
         const plan = planOf(data);
-        const charts = await page.$$eval('[data-chart]', (s) => s.map((e) => e.dataset.chart));
+        const charts = await page.$$eval('#charts [data-chart]', (s) => s.map((e) => e.dataset.chart));
         assert.deepEqual(charts, plan.map((c) => c.id), 'the charts of the flight');
-        const titles = await page.$$eval('[data-chart] h2', (h) => h.map((e) => e.textContent));
+        const titles = await page.$$eval('#charts [data-chart] h2', (h) => h.map((e) => e.textContent));
         assert.deepEqual(titles, plan.map((c) => c.title), 'their titles');
-        // Every column is in a chart, once.
+        // Every column is in a chart, once (with the findings, the CHT spread too).
+        const {columns, values: drawn} = pageColumns(data);
         assert.deepEqual(plan.flatMap((c) => c.series.map((s) => s.name)).sort(),
-            data.columns.slice().sort(), 'every column drawn once');
+            columns.slice().sort(), 'every column drawn once');
 
         // Every chart is drawn: each line that has a value shows in the canvas, in its colour.
         for (const chart of plan) {
           const counts = await colourCounts(page, chart.id);
           assert.equal(counts.length, chart.series.length, `${chart.id}: one legend entry per line`);
           chart.series.forEach((s, i) => {
-            const drawable = data.values[s.index].filter((v) => v !== null).length;
+            const drawable = drawn[s.index].filter((v) => v !== null).length;
             if (drawable > 1) assert.ok(counts[i] > 5, `${chart.id}: ${s.name} is drawn`);
           });
         }
@@ -412,15 +210,21 @@ for (const flightsPage of FLIGHTS_PAGES) {
     await page.getByRole('button', {name: heading, exact: true}).click();
     assert.deepEqual(await flightOrder(), sorted(-1), `sorted by ${heading}, descending`);
 
-    // A trend chart for every figure that some flight has, each drawn, named by the table.
-    const trends = PageLog.trendPlan(data);
+    // A trend chart for every figure that some flight has and for each cylinder's peaks,
+    // each line drawn in its colour, named by the table.
+    const trends = PageTrends.flightsPlan(data);
     const charts = await page.$$eval('[data-chart]', (s) => s.map((e) => e.dataset.chart));
-    assert.deepEqual(charts, trends.map((trend) => trend.key), 'the trend charts');
+    assert.deepEqual(charts, trends.map((trend) => trend.id), 'the trend charts');
     for (const trend of trends) {
-      const [count] = await colourCounts(page, trend.key);
-      assert.ok(count > 5, `${trend.key} is drawn`);
-      const [, entry] = await legend(page, trend.key);
-      assert.equal(entry.label, trend.title, `${trend.key}: legend label`);
+      const counts = await colourCounts(page, trend.id);
+      trend.series.forEach((s, i) => {
+        // A line wherever two flights have a value (a lone point may lie under another's).
+        if (s.values.filter((v) => v != null).length > 1) {
+          assert.ok(counts[i] > 5, `${trend.id}: ${s.label} is drawn`);
+        }
+      });
+      const entries = (await legend(page, trend.id)).slice(1);
+      assert.deepEqual(entries.map((e) => e.label), trend.series.map((s) => s.label), `${trend.id}: legend`);
     }
 
     // Following a link opens the flight's chart page (the first row: highest EGT).
@@ -481,7 +285,7 @@ for (const {name, file} of LAYOUT_PAGES) {
 
 // ---- Paper: the print style on a page of A4's printable width, and a PDF.
 
-for (const {name, file, data} of LAYOUT_PAGES) {
+for (const {name, file, data, history} of LAYOUT_PAGES) {
   test(`print of ${name}`, async (t) => {
     const opened = await open(file);
     const {page} = opened;
@@ -498,6 +302,10 @@ for (const {name, file, data} of LAYOUT_PAGES) {
     const pdf = await page.pdf({format: 'A4'});
     fs.writeFileSync(path.join(ARTIFACTS_DIR, `${name}.pdf`), pdf);
     const printed = await page.evaluate(() => window.printedWidths);
+    // A4 upright (595 x 842 points), and across for the table of flights.
+    const sheets = pdf.toString('latin1').match(/\/MediaBox\s*\[[^\]]*\]/g)
+        .map((box) => (Number(box.split(/[\s\[\]]+/)[3]) > 700 ? 'across' : 'upright'));
+    assert.equal(sheets.includes('across'), !data.time, `the sheets of the PDF: ${sheets.join(', ')}`);
     assert.equal(printed.length, onScreen.length, 'every chart redrawn before printing');
     for (const width of printed) assert.ok(width <= PAPER.width, `a chart of ${width} px on paper`);
     if (data.time) assert.ok(onScreen.some((w) => w > PAPER.width), 'wider than the paper on screen');
@@ -517,10 +325,8 @@ for (const {name, file, data} of LAYOUT_PAGES) {
         axes: [...section.querySelectorAll('.u-axis')].map((a) => a.getBoundingClientRect().right),
       })),
       header: document.querySelector('header').getBoundingClientRect().toJSON(),
-      cells: [...document.querySelectorAll('table.log tr:first-child > *, table.log th')]
-          .map((c) => ({text: c.textContent, right: c.getBoundingClientRect().right,
-            visible: getComputedStyle(c).display !== 'none'})),
-      headings: [...document.querySelectorAll('table.log th')].map((th) => th.dataset.key),
+      headings: [...document.querySelectorAll('table.log th[data-key]')].map((th) => th.dataset.key),
+      tableSheet: document.getElementById('table') ? getComputedStyle(document.getElementById('table')).page : '',
       breakInside: [...document.querySelectorAll('.chart')].map((c) => getComputedStyle(c).breakInside),
     }));
     for (const chart of layout.charts) {
@@ -532,10 +338,18 @@ for (const {name, file, data} of LAYOUT_PAGES) {
     assert.ok(layout.breakInside.every((b) => b === 'avoid'), 'no chart parted from its title');
     assert.ok(layout.header.bottom < PAPER.height, 'the title block on the first page');
     if (!data.time) {
-      assert.deepEqual(layout.headings, PageLog.tableColumns(data).map((c) => c.key),
+      const factKeys = history ? PageLog.HISTORY_FACT_KEYS : PageLog.FACT_KEYS;
+      assert.deepEqual(layout.headings, PageLog.tableColumns(data, factKeys).map((c) => c.key),
           'every column of the table printed');
-      for (const cell of layout.cells) {
-        assert.ok(cell.visible && cell.right <= PAPER.width, `column ${cell.text} on the paper`);
+      // The table on a sheet of its own turned across, every column on it.
+      assert.equal(layout.tableSheet, 'wide', 'the table printed across the paper');
+      await page.setViewportSize(PAPER_ACROSS);
+      await settle(page);
+      const cells = await page.$$eval('table.log tr:first-child > *, table.log th', (all) => all.map(
+          (c) => ({text: c.textContent, right: c.getBoundingClientRect().right,
+            visible: getComputedStyle(c).display !== 'none'})));
+      for (const cell of cells) {
+        assert.ok(cell.visible && cell.right <= PAPER_ACROSS.width, `column ${cell.text} on the paper`);
       }
     }
     await page.screenshot({path: path.join(ARTIFACTS_DIR, `${name}.print.png`), fullPage: true});
@@ -646,7 +460,8 @@ test('links of a data file named with "#", "?" and "%"', async () => {
 
 test('pages read the same under TZ=UTC and TZ=Asia/Tokyo', async () => {
   const shots = {};
-  for (const {name, file, data} of [...CHART_PAGES, ...FLIGHTS_PAGES]) {
+  const small = HISTORY_PAGES.filter((p) => p.data.length < 100);
+  for (const {name, file, data} of [...CHART_PAGES, ...FLIGHTS_PAGES, ...small]) {
     for (const zone of ZONES) {
       const opened = await open(file, {zone});
       const {page} = opened;
@@ -658,7 +473,8 @@ test('pages read the same under TZ=UTC and TZ=Asia/Tokyo', async () => {
         await hoverRow(page, data, first, row);
         clock = legendTime(data, await shownRow(page, data, first, row));
       }
-      const text = await page.locator('header').innerText();
+      const text = await page.locator('header').innerText() +
+        (await page.locator('#findings').count() ? await page.locator('#findings').innerText() : '');
       shots[zone] = {text, clock, image};
       assertQuiet(opened, `${name} under TZ=${zone}`);
       await page.close();
@@ -675,9 +491,10 @@ test('pages read the same under TZ=UTC and TZ=Asia/Tokyo', async () => {
 });
 
 // The folder must hold each kind of page, or the checks above would pass on nothing.
-test('the folder holds a single-engine, a twin and a flights page', () => {
+test('the folder holds a single-engine, a twin, a flights and a history page', () => {
   assert.ok(CHART_PAGES.some((p) => !isTwin(p.data)), 'a single-engine flight page');
   assert.ok(CHART_PAGES.some((p) => isTwin(p.data)), 'a twin flight page');
   assert.ok(FLIGHTS_PAGES.length > 0, 'a page of a file\'s flights');
-  assert.equal(LAYOUT_PAGES.length, 3, 'a page of each kind for the layout');
+  assert.ok(HISTORY_PAGES.length > 0, 'a history page');
+  assert.equal(LAYOUT_PAGES.length, 4, 'a page of each kind for the layout');
 });

@@ -2,16 +2,19 @@
 # Writes chart pages with the built program and opens them in headless Chromium
 # (pages.test.mjs). Run by ctest as browser_pages:
 #
-#   run_pages.sh DATMEND MAKE_PAGE_SAMPLES SOURCE_DIR SCRATCH ARTIFACTS
+#   run_pages.sh DATMEND MAKE_PAGE_SAMPLES MAKE_HISTORY_PAGE SOURCE_DIR SCRATCH ARTIFACTS
 #
 # The scratch folder gets copies of the samples in examples/ converted with "-p -l", a
 # flight of 1,800 rows x 30 columns (its drawing time is printed), flight 103 of the
 # single-engine sample under a made-up zone whose daylight time begins during the flight,
-# and in odd/ the single-engine sample under a name that holds "#", "?" and "%".
+# in odd/ the single-engine sample under a name that holds "#", "?" and "%", and the
+# engine-health flights of a single engine and of the twin (also in a folder whose name
+# holds " ", "#", "?" and "%"). make_fixtures.mjs then adds the findings, the flights'
+# peaks and the aircraft's history pages (history/) that the pages do not carry yet.
 # When node, Chromium or playwright-core is missing it says which and how to install it, and
 # exits 77 (skipped); in CI (CI set) it fails instead.
 set -eu
-datmend=$1 make_samples=$2 source_dir=$3 scratch=$4 artifacts=$5
+datmend=$1 make_samples=$2 make_history=$3 source_dir=$4 scratch=$5 artifacts=$6
 chromium=${CHROMIUM:-/usr/bin/chromium}
 
 missing=
@@ -43,6 +46,13 @@ grep -q '"offset_changes"' F00103.HTML || { echo "F00103.HTML: no offset change"
 mkdir odd
 cp "$source_dir"/examples/single.DAT 'odd/a#1?%.DAT'
 (cd odd && TZ=UTC0 "$datmend" -p 'a#1?%.DAT')
+"$make_samples" --health health.DAT F00201-MEND.findings.json
+"$make_samples" --health health_twin.DAT F00202-MEND.findings.json --twin
+TZ=UTC0 "$datmend" -p -l health.DAT health_twin.DAT
+mkdir 'pages #1?%'
+cp health.DAT F00201-MEND.findings.json 'pages #1?%'/
+(cd 'pages #1?%' && TZ=UTC0 "$datmend" -p health.DAT)
+node "$source_dir"/tests/browser/make_fixtures.mjs "$scratch" "$make_history"
 
 cd "$source_dir"
 DATMEND_PAGES_DIR=$scratch DATMEND_ARTIFACTS_DIR=$artifacts node --test tests/browser/

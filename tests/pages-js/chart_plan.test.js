@@ -102,4 +102,7 @@ test('the help line follows the input and what the charts show', () => {
   assert.match(touch, /^Tap a chart to read its values; drag sideways .* two fingers/);
   assert.match(touch, /Dashed lines are the right engine's\./);
   assert.match(touch, /mark the rows marked "S"\.$/);
+  assert.doesNotMatch(touch, /finding/);
+  assert.match(Plan.helpText({findings: true}), /\. Click a finding to zoom every chart to its time\.$/);
+  assert.match(Plan.helpText({touch: true, findings: true}), /\. Tap a finding to zoom every chart/);
 });

@@ -7,6 +7,7 @@ const vm = require('node:vm');
 const {parseKeyTable, keyTableScript, readKeyTable} = require('../../pages/key_table.js');
 const Figures = require('../../pages/figures.js');
 const Log = require('../../pages/log_table.js');
+const Trends = require('../../pages/trend_plan.js');
 const Scales = require('../../pages/scales.js');
 const {inlinePages} = require('./inline_pages.js');
 
@@ -47,8 +48,11 @@ test('every key that the pages name is in the table', () => {
     ...Figures.FACT_KEYS,
     ...Figures.FLIGHT_FIGURES.flatMap((f) => [f.key, f.at, f.low, f.high]),
     ...Log.FACT_KEYS.filter((key) => key !== 'page'),  // "page" is the pages' own member
-    ...Log.TRENDS.flatMap((t) => [t.key, t.at]),
-    ...Object.keys(Scales.LEAST_SPANS).filter((key) => /[a-z]/.test(key)),
+    ...Object.entries(Trends.FIGURES).flatMap(([key, t]) => [key, t.at]),
+    ...Trends.FLIGHTS_FIGURES, ...Trends.HISTORY_FIGURES,
+    // Least spans of the pages' own trends are not keys.
+    ...Object.keys(Scales.LEAST_SPANS).filter((key) => /[a-z]/.test(key) &&
+        !['fuel_per_hour', 'hours'].includes(key)),
   ].filter((key) => key);
   const missing = named.filter((key) => !KEYS.has(key));
   assert.deepEqual(missing, [], 'keys named by the pages but not in summary_keys.def');

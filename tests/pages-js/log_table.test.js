@@ -47,21 +47,36 @@ test('sorting: numbers as numbers, text as text, empty cells last both ways', ()
   assert.deepEqual(order('date', 1), [101, 103]);
 });
 
-test('trends: in the order of the starts, scaled to their data, named by the table', () => {
-  const plan = Log.trendPlan(FLIGHTS);
-  assert.deepEqual(plan.map((t) => [t.key, t.title, t.unit]), [
-    ['EGT_max', 'Peak EGT', '°F'], ['fuel_used', 'Fuel used', 'gal'],
-    ['duration_s', 'Duration', 'h:mm']]);
-  const [egt, , duration] = plan;
-  assert.deepEqual(egt.values, [1300, 1485]);
-  assert.deepEqual(egt.range, [1250, 1500]);
-  assert.deepEqual(duration.values, [1434 / 3600, 1794 / 3600]);
+test('legend texts of a figure and of a flight', () => {
   const units = Log.logUnits(FLIGHTS);
+  const egt = {key: 'EGT_max', at: 'EGT_max_at'};
   assert.equal(Log.trendText(egt, FLIGHTS[0], units), '1485 °F (E3)');
   assert.equal(Log.trendText(egt, FLIGHTS[1], units), '1300 °F');
-  assert.equal(Log.trendText(duration, FLIGHTS[1], units), '0:23:54');
-  assert.equal(Log.trendText(plan[1], {fuel_used: null}, units), 'NA');
+  assert.equal(Log.trendText({key: 'duration_s'}, FLIGHTS[1], units), '0:23:54');
+  assert.equal(Log.trendText({key: 'fuel_used'}, {fuel_used: null}, units), 'NA');
   assert.equal(Log.flightText(Log.flightsByStart(FLIGHTS)[0]), '2026-05-11 09:05, flight 101');
+  assert.equal(Log.flightText(Log.flightsByStart(FLIGHTS)[0], true), '2026-05-11 09:05, flight 101 of single.DAT');
+  // A flight without a local time is placed by its start in UTC; one without either, nowhere.
+  const rows = Log.flightsByStart([{flight: 1, date: null, start: null, start_utc: '2026-05-10T23:00:00Z'},
+    {flight: 2, date: null, start: null, start_utc: null}, ...FLIGHTS]);
+  assert.deepEqual(rows.map((r) => r.flight.flight), [1, 101, 103]);
+});
+
+test('findings: a column after the flight\'s number, a mark beside a count of alerts, sortable', () => {
+  const flights = [{...FLIGHTS[0], finding_count: 0, peaks: {E1: 1485}},
+    {...FLIGHTS[1], finding_count: 3, peaks: {E1: 1300}}, {...FLIGHTS[1], flight: 102}];
+  const columns = Log.tableColumns(flights);
+  assert.deepEqual(columns.slice(0, 3).map((c) => [c.key, c.heading]),
+      [['flight', 'Flight'], ['finding_count', 'Findings'], ['date', 'Date']]);
+  assert.ok(!columns.some((c) => c.key === 'peaks'), 'no column of peaks');
+  const units = Log.logUnits(flights);
+  assert.deepEqual(flights.map((f) => Log.cellText(f, 'finding_count', units)), ['0', '\u26A0 3', '']);
+  assert.deepEqual(flights.map(Log.hasAlerts), [false, true, false]);
+  assert.deepEqual(Log.sortFlights(flights, 'finding_count', -1).map((f) => f.flight), [101, 103, 102]);
+  // The history shows each flight's file; aircraft and model stay above the table.
+  const history = Log.tableColumns(flights, Log.HISTORY_FACT_KEYS).map((c) => c.key);
+  assert.deepEqual(history.slice(0, 3), ['file', 'flight', 'finding_count']);
+  assert.ok(!history.includes('aircraft') && !history.includes('page'));
 });
 
 test('the flight page\'s figures: values with units, ranges, where a peak occurs', () => {

@@ -25,6 +25,8 @@ TEST(PageAssets, PiecesOpenAndCloseTheDataElements) {
       {"flight page", FLIGHT_PAGE_HEAD, FLIGHT_PAGE_TAIL, "flight-data"},
       {"flights page, facts", FLIGHTS_PAGE_HEAD, FLIGHTS_PAGE_MIDDLE, "file-data"},
       {"flights page, flights", FLIGHTS_PAGE_MIDDLE, FLIGHTS_PAGE_TAIL, "flights-data"},
+      {"history page, facts", HISTORY_PAGE_HEAD, HISTORY_PAGE_MIDDLE, "history-data"},
+      {"history page, flights", HISTORY_PAGE_MIDDLE, HISTORY_PAGE_TAIL, "flights-data"},
   };
   for (const Case& c : cases) {
     std::string opening =
@@ -48,6 +50,10 @@ TEST(PageAssets, PagesAreWholeAndSelfContained) {
        std::string(FLIGHTS_PAGE_HEAD) + "{}" + std::string(FLIGHTS_PAGE_MIDDLE) + "[]" +
            std::string(FLIGHTS_PAGE_TAIL),
        "PageDom.readJson('flights-data')"},
+      {"history page",
+       std::string(HISTORY_PAGE_HEAD) + "{}" + std::string(HISTORY_PAGE_MIDDLE) + "[]" +
+           std::string(HISTORY_PAGE_TAIL),
+       "PageDom.readJson('history-data')"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.page.substr(0, 15), "<!DOCTYPE html>") << c.name;
