@@ -34,18 +34,18 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr uint32_t FLAGS = 0x0000787C;  // E1 to E5, C1 to C4
 
-// A flight of `records` records, each repeated `repeat` times.
+// A flight of `records` records, each after the first repeated `repeat` times.
 FlightSpec flight(uint16_t number, int records, uint8_t repeat) {
-  FlightSpec spec;
-  spec.flight_number = number;
-  spec.flags = FLAGS;
-  spec.date = testdata::pack_date(25, 7, 4);
-  spec.time = testdata::pack_time(9, 0, 0);
-  spec.records.push_back(RecordSpec().change(0, 1100).change(8, 120));
+  FlightSpec described;
+  described.flight_number = number;
+  described.flags = FLAGS;
+  described.date = testdata::pack_date(25, 7, 4);
+  described.time = testdata::pack_time(9, 0, 0);
+  described.records.push_back(RecordSpec().change(0, 1100).change(8, 120));
   for (int i = 1; i < records; ++i) {
-    spec.records.push_back(RecordSpec().change(i % 5, i % 2 == 0 ? 3 : -2).repeat(repeat));
+    described.records.push_back(RecordSpec().change(i % 5, i % 2 == 0 ? 3 : -2).repeat(repeat));
   }
-  return spec;
+  return described;
 }
 
 // `count` short flights, but for flight `long_flight`, of `long_records` records of 41
