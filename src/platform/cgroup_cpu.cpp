@@ -1,8 +1,9 @@
 #include "platform/cgroup_cpu.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -17,11 +18,16 @@ struct Hierarchy {
   std::string mount_point;  // empty until its mount is found
 };
 
+// The whole of a small file; empty when it cannot be read. Plain C I/O: the program uses
+// no iostreams, whose set-up would cost every run memory for this alone.
 std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return text;
+  char chunk[4096];
+  for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, got);
+  std::fclose(file);
+  return text;
 }
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
@@ -124,32 +130,31 @@ std::string cgroup_directory(const Hierarchy& hierarchy) {
   return directory;
 }
 
-std::optional<double> read_number(const std::string& path) {
-  std::istringstream in(read_text(path));
-  double value = 0;
-  if (!(in >> value)) return std::nullopt;
+// The whole number that `text` begins with, after blanks; empty when there is none.
+std::optional<int64_t> leading_number(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end == text.data()) return std::nullopt;
   return value;
 }
 
 // The quota of one cgroup directory, in CPUs.
 std::optional<double> quota_of(const std::string& directory, bool version2) {
-  double quota = 0;
-  double period = 0;
+  std::optional<int64_t> quota;
+  std::optional<int64_t> period;
   if (version2) {
-    std::istringstream in(read_text(directory + "/cpu.max"));
-    std::string first;
-    if (!(in >> first >> period) || first == "max") return std::nullopt;
-    std::istringstream number(first);
-    if (!(number >> quota)) return std::nullopt;
+    // "max 100000" has no quota, and no number to read first.
+    const std::string text = read_text(directory + "/cpu.max");
+    const size_t blank = text.find(' ');
+    quota = leading_number(text);
+    if (blank != std::string::npos) period = leading_number(std::string_view(text).substr(blank));
   } else {
-    const std::optional<double> microseconds = read_number(directory + "/cpu.cfs_quota_us");
-    const std::optional<double> length = read_number(directory + "/cpu.cfs_period_us");
-    if (!microseconds || !length) return std::nullopt;
-    quota = *microseconds;
-    period = *length;
+    quota = leading_number(read_text(directory + "/cpu.cfs_quota_us"));
+    period = leading_number(read_text(directory + "/cpu.cfs_period_us"));
   }
-  if (quota <= 0 || period <= 0) return std::nullopt;
-  return quota / period;
+  if (!quota || !period || *quota <= 0 || *period <= 0) return std::nullopt;
+  return static_cast<double>(*quota) / static_cast<double>(*period);
 }
 
 }  // namespace

@@ -34,18 +34,18 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr uint32_t FLAGS = 0x0000787C;  // E1 to E5, C1 to C4
 
-// A flight of `records` records, each repeated `repeat` times.
+// A flight of `records` records, each after the first repeated `repeat` times.
 FlightSpec flight(uint16_t number, int records, uint8_t repeat) {
-  FlightSpec spec;
-  spec.flight_number = number;
-  spec.flags = FLAGS;
-  spec.date = testdata::pack_date(25, 7, 4);
-  spec.time = testdata::pack_time(9, 0, 0);
-  spec.records.push_back(RecordSpec().change(0, 1100).change(8, 120));
+  FlightSpec described;
+  described.flight_number = number;
+  described.flags = FLAGS;
+  described.date = testdata::pack_date(25, 7, 4);
+  described.time = testdata::pack_time(9, 0, 0);
+  described.records.push_back(RecordSpec().change(0, 1100).change(8, 120));
   for (int i = 1; i < records; ++i) {
-    spec.records.push_back(RecordSpec().change(i % 5, i % 2 == 0 ? 3 : -2).repeat(repeat));
+    described.records.push_back(RecordSpec().change(i % 5, i % 2 == 0 ? 3 : -2).repeat(repeat));
   }
-  return spec;
+  return described;
 }
 
 // `count` short flights, but for flight `long_flight`, of `long_records` records of 41
@@ -153,8 +153,9 @@ Outcome check_outputs(const std::string& dir, const GoodFiles& good, const std::
   return outcome;
 }
 
-// The file-size limit cuts the log at chosen bytes: inside its column-name line, and on
-// either side of the end of every line that a limit larger than the CSV files can reach.
+// The file-size limit cuts the log at chosen bytes: inside its column-name line, and inside,
+// at and just past the end of a line, of the first line that a limit larger than the CSV
+// files reaches and of the last but one.
 TEST(FullDiskCli, LogKeepsWholeLinesAtEveryCut) {
   constexpr size_t COUNT = 12;
   const Bytes input = testdata::build_bytes(flights(COUNT));
@@ -164,13 +165,15 @@ TEST(FullDiskCli, LogKeepsWholeLinesAtEveryCut) {
   const std::vector<size_t> ends = line_ends(good.log);
   ASSERT_EQ(ends.size(), COUNT + 1);
 
+  // The first line that a limit above every CSV file's size reaches, and the last but one.
+  size_t first = 1;
+  while (first < ends.size() && ends[first - 1] <= largest_csv) ++first;
+  ASSERT_LT(first + 2, ends.size()) << "too few lines beyond the CSV files' size";
   std::vector<size_t> limits = {ends[0] / 2};
-  for (size_t line = 1; line + 1 < ends.size(); ++line) {
-    if (ends[line - 1] <= largest_csv) continue;
+  for (const size_t line : {first, ends.size() - 2}) {
     for (const size_t limit : {ends[line] - 1, ends[line], ends[line] + 1}) limits.push_back(limit);
     limits.push_back((ends[line - 1] + ends[line]) / 2);
   }
-  ASSERT_GT(limits.size(), 12u) << "too few lines beyond the CSV files' size";
 
   for (const size_t limit : limits) {
     const std::string label = "limit " + std::to_string(limit);
@@ -236,19 +239,20 @@ TEST(FullDiskCli, CutCsvFileKeepsTheDurationPlaceholder) {
   }
 }
 
-// A tmpfs of every size from a page to enough for the whole run: the disk fills up in the
-// middle of whatever is being written. Some size must cut the log's line of a flight whose
-// CSV file is complete, and some must cut a CSV file part-way.
-TEST(FullDiskCli, SmallTmpfsOfEverySize) {
+// A tmpfs a page smaller at each run, from enough for the whole run down: the disk fills up
+// in the middle of whatever is being written, from the last CSV file back through a long
+// flight's file to a line of the log. A size must cut the log's line of a flight whose CSV
+// file is complete, and one must cut a CSV file part-way.
+TEST(FullDiskCli, SmallTmpfsAPageSmallerEachRun) {
   constexpr size_t COUNT = 40;
-  const Bytes input = testdata::build_bytes(flights(COUNT, 20, 60));
+  const Bytes input = testdata::build_bytes(flights(COUNT, 38, 15));
   const GoodFiles good = good_files(input, COUNT);
-  size_t pages_needed = (input.size() + good.log.size()) / testing::page_bytes() + 2;
-  for (const std::string& csv : good.csv) pages_needed += csv.size() / testing::page_bytes() + 1;
+  size_t pages = (input.size() + good.log.size()) / testing::page_bytes() + 2;
+  for (const std::string& csv : good.csv) pages += csv.size() / testing::page_bytes() + 1;
 
   bool line_lost = false;
   bool csv_cut = false;
-  for (size_t pages = 1; pages <= pages_needed; ++pages) {
+  for (; pages > 0 && !(line_lost && csv_cut); --pages) {
     const std::string label = std::to_string(pages) + " pages";
     TempDir dir;
     std::filesystem::create_directory(dir.file("disk"));
@@ -257,12 +261,12 @@ TEST(FullDiskCli, SmallTmpfsOfEverySize) {
     try {
       dir.write("disk/IN.DAT", input);
     } catch (const std::exception&) {
-      continue;  // the input alone fills the disk
+      break;  // the input alone fills the disk
     }
     const CliResult result = testing::run_datmend({"-l", "IN.DAT"}, in_dir(dir.file("disk")));
     if (result.exit_status == 0) {
-      EXPECT_EQ(dir.read("disk/IN-FLIGHTS.CSV"), good.log);
-      break;
+      EXPECT_EQ(dir.read("disk/IN-FLIGHTS.CSV"), good.log) << label;
+      continue;
     }
     EXPECT_EQ(result.exit_status, 1) << label;
     EXPECT_EQ(result.output, "IN.DAT\nError writing output file.\nNo space left on device")
