@@ -8,10 +8,10 @@
 //                             HISTORY_PAGE_MIDDLE, the array of flights, HISTORY_PAGE_TAIL
 //
 // The JSON lands inside <script type="application/json"> elements ("flight-data";
-// "file-data" and "flights-data"; "history-data" and "flights-data"), so every "<" inside a JSON string must be written as
-// \u003c: a "</script" or "<!--" in an aircraft number would otherwise break the page. The
-// keys are listed at the top of pages/dom.js. The pieces are UTF-8 with LF line ends and
-// are written as they are (binary, no CR LF translation).
+// "file-data" and "flights-data"; "history-data" and "flights-data"), so every "<" inside a JSON
+// string must be written as \u003c: a "</script" or "<!--" in an aircraft number would otherwise
+// break the page. The keys are listed at the top of pages/dom.js. The pieces are UTF-8 with LF line
+// ends and are written as they are (binary, no CR LF translation).
 #ifndef DATMEND_PAGES_PAGE_ASSETS_H_
 #define DATMEND_PAGES_PAGE_ASSETS_H_
 
