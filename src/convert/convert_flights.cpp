@@ -92,6 +92,11 @@ void convert_flights(Conversion& c, const FileState& state, const Options& optio
   if (whole_file_outputs) end_file(c.file);
 }
 
+void end_run(Conversion& c) {
+  c.direct.writer = &c.writer;
+  end_run(c.file, c.settings, c.direct);
+}
+
 void finish_after_error(Conversion& c) noexcept {
   stop_flights(c);
   finish_after_error(c.flight);

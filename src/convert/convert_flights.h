@@ -52,6 +52,10 @@ void convert_flights(Conversion& conversion, const FileState& state, const Optio
 // data file.
 void finish_after_error(Conversion& conversion) noexcept;
 
+// The run's last data file is done: the outputs that cover the whole run (the histories)
+// are written. Fatal when one cannot be.
+void end_run(Conversion& conversion);
+
 }  // namespace datmend
 
 #endif  // DATMEND_CONVERT_CONVERT_FLIGHTS_H_

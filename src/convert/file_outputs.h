@@ -6,6 +6,7 @@
 
 #include "base/options.h"
 #include "base/run_settings.h"
+#include "history/history.h"
 #include "log/log_output.h"
 #include "pages/flights_page.h"
 #include "summary/file_facts.h"
@@ -18,6 +19,7 @@ struct FileOutputs {
   const FileFacts* facts = nullptr;
   LogOutput log;             // "-l"
   FlightsPage flights_page;  // "-p"
+  History history;           // "-a": kept from file to file, written at the end of the run
 };
 
 // Creates the files that cover the data file. Fatal when the system refuses.
@@ -31,8 +33,12 @@ void add_flight(FileOutputs& outputs, const FlightSummary& summary);
 void end_file(FileOutputs& outputs);
 
 // The data file's conversion ends with an error: the log keeps its lines, the page of the
-// file's flights shows those completed. Reports nothing.
+// file's flights shows those completed, the history notes the file as failed. Reports
+// nothing.
 void finish_after_error(FileOutputs& outputs) noexcept;
+
+// The run's last data file is done: the histories are written. Fatal when one cannot be.
+void end_run(FileOutputs& outputs, const RunSettings& settings, OpSink& sink);
 
 }  // namespace datmend
 

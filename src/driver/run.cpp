@@ -52,17 +52,23 @@ void process_path(RunState& run, const std::string& path) {
   }
 }
 
-// The last argument is done: the count of failed files.
+// The last argument is done: the outputs of the whole run, and the count of failed files.
 int end_run(RunState& run) {
+  end_run(run.conversion);
   if (run.failed_files == 0) return 0;
   std::printf("%d of %d files failed\n", run.failed_files, run.files);
   return 1;
 }
 
-// Prints the message exactly as formatted, then finishes the outputs in progress.
+// Prints the message exactly as formatted, then finishes the outputs in progress; the
+// histories show the flights completed before the error, as far as they can be written.
 int end_with_error(RunState& run, std::string_view message) noexcept {
   std::fwrite(message.data(), 1, message.size(), stdout);
   finish_after_error(run.conversion);
+  try {
+    end_run(run.conversion);
+  } catch (...) {
+  }
   std::fflush(stdout);
   return 1;
 }

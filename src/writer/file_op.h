@@ -22,6 +22,7 @@ enum FileSlot : uint8_t {
   FLIGHT_PAGE_FILE,   // its chart page
   LOG_FILE,           // the data file's flight log
   FLIGHTS_PAGE_FILE,  // the page of the data file's flights
+  HISTORY_FILE,       // an aircraft's history ("-a"), one file after the other
   FILE_SLOT_COUNT,
 };
 

@@ -96,6 +96,49 @@ def check_figures(directory, flight):
     fields = data.drop(columns=["TIME", "MARK"])
     fields = fields.loc[:, ~fields.columns.str.startswith("Unnamed")]
     check(fields.isna().sum().sum() == flight["na_fields"], where + ": na_fields")
+    check_health(data, flight, where, by_name, cht, twin)
+
+
+def same(got, logged):
+    """A figure and the log's: both empty, or equal."""
+    if pandas.isna(logged):
+        return got is None
+    return got is not None and abs(got - logged) < 1e-9
+
+
+def check_health(data, flight, where, by_name, cht, twin):
+    """The engine-health figures, worked out again from the CSV rows."""
+    engines = [[c for c in cht if c.startswith(side)] for side in "LR"] if twin else [cht]
+    spreads = [data[columns].max(axis=1) - data[columns].min(axis=1)
+               for columns in engines if len(columns) > 0]
+    counted = [s[data[columns].notna().sum(axis=1) >= 2] for s, columns in zip(spreads, engines)]
+    spread = max((s.max() for s in counted if len(s) > 0), default=None)
+    check(same(spread, flight["CHT_spread_max"]), f"{where}: CHT_spread_max {spread}")
+    interval = flight["interval_s"]
+    over = (data[cht] >= 400).any(axis=1).sum() * interval if cht else None
+    check(same(over, flight["CHT_over_s"]), f"{where}: CHT_over_s {over}")
+    oil = by_name("OIL")
+    oil_over = (data[oil] >= 245).any(axis=1).sum() * interval if oil else None
+    check(same(oil_over, flight["OIL_over_s"]), f"{where}: OIL_over_s {oil_over}")
+    # Cooling: windows of n rows, n = max(1, 60 / interval rounded half up).
+    n = max(1, (120 + interval) // (2 * interval))
+    best, best_at, best_row = None, None, None
+    for column in cht:
+        values = data[column]
+        for r in range(n, len(values)):
+            if pandas.isna(values.iloc[r - n]) or pandas.isna(values.iloc[r]):
+                continue
+            drop = values.iloc[r - n] - values.iloc[r]
+            # Tenths, rounded half away from zero, in whole numbers only.
+            numerator, denominator = abs(drop) * 600, n * interval
+            tenths = (numerator + denominator // 2) // denominator * (1 if drop >= 0 else -1)
+            if (best is None or tenths > best or
+                    (tenths == best and (r, cht.index(column)) < (best_row, cht.index(best_at)))):
+                best, best_at, best_row = tenths, column, r
+    check(same(None if best is None else best / 10, flight["CHT_cool_max"]),
+          f"{where}: CHT_cool_max {best}")
+    if best is not None:
+        check(flight["CHT_cool_at"] == best_at, f"{where}: CHT_cool_at {best_at}")
 
 
 def main():
@@ -123,7 +166,18 @@ def main():
         for log in (single, twin):
             for _, flight in log.iterrows():
                 check_figures(directory, flight)
-    print("flight logs load with pandas: 5 flights checked")
+
+        # The aircraft's histories over two downloads of the single-engine sample (each flight
+        # once, from the later file) and the twin's, with the log's columns.
+        shutil.copy(os.path.join(directory, "single.DAT"), os.path.join(directory, "single2.DAT"))
+        subprocess.run([program, "-a", "single.DAT", "single2.DAT", "twin.DAT"], cwd=directory,
+                       env=environment, check=True, stdout=subprocess.DEVNULL)
+        for name, log, file in [("N530TX", single, "single2.DAT"), ("N76TW", twin, "twin.DAT")]:
+            history = pandas.read_csv(os.path.join(directory, name + "-HISTORY.CSV"))
+            check_dtypes(history, name)
+            check(list(history["file"]) == [file] * len(log), name + ": each flight once")
+            check(history.drop(columns="file").equals(log.drop(columns="file")), name + ": rows")
+    print("flight logs and histories load with pandas: 5 flights checked")
 
 
 if __name__ == "__main__":
