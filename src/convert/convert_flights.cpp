@@ -25,11 +25,13 @@ std::exception_ptr walk_regions(const FileState& state, const Options& options,
   return nullptr;
 }
 
-bool worth_workers(const Conversion& conversion, const std::vector<FlightRegion>& regions) {
-  if (conversion.threads < 2 || regions.size() < 2) return false;
+bool worth_workers(Conversion& conversion, const std::vector<FlightRegion>& regions) {
+  if (regions.size() < 2) return false;
   size_t bytes = 0;
   for (const FlightRegion& region : regions) bytes += region.size;
-  return bytes >= conversion.small_file_bytes;
+  if (bytes < conversion.small_file_bytes) return false;
+  if (conversion.threads == 0) conversion.threads = default_thread_count();
+  return conversion.threads >= 2;
 }
 
 void convert_here(Conversion& c, const FileState& state, const Options& options,

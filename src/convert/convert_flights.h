@@ -26,7 +26,9 @@ namespace datmend {
 // that they stop before anything they use goes.
 struct Conversion {
   RunSettings settings;
-  unsigned threads = default_thread_count();  // 1: this thread converts every flight
+  // The threads that convert flights; 1: this thread converts every flight; 0 until the
+  // first file that is worth workers: the CPUs this process may use, at most 4.
+  unsigned threads = 0;
   // A file with less flight data than this is converted on this thread alone: handing its
   // flights to the workers would cost more than it saves.
   size_t small_file_bytes = size_t{1} << 20;
