@@ -24,6 +24,33 @@ struct SampleRecord {
 // group g is slot 8 x g + j.
 typedef int16_t SlotLanes __attribute__((vector_size(16)));
 
+namespace slot_lanes {
+
+// Entry b: lane j is -1 when bit j of b is set, else 0.
+struct ByteMasks {
+  std::array<std::array<int16_t, 8>, 256> of_byte{};
+};
+
+constexpr ByteMasks make_byte_masks() {
+  ByteMasks masks;
+  for (int b = 0; b < 256; ++b) {
+    for (int j = 0; j < 8; ++j) masks.of_byte[b][j] = ((b >> j) & 1) != 0 ? -1 : 0;
+  }
+  return masks;
+}
+
+inline constexpr ByteMasks BYTE_MASKS = make_byte_masks();
+
+}  // namespace slot_lanes
+
+// Eight bits of a slot mask (the NA bits of eight slots, say) as lanes: -1 where a bit is
+// set, 0 elsewhere.
+inline SlotLanes lanes_of_bits(uint8_t bits) {
+  SlotLanes lanes;
+  std::memcpy(&lanes, slot_lanes::BYTE_MASKS.of_byte[bits].data(), sizeof lanes);
+  return lanes;
+}
+
 // The NA bits of every slot, bit s for slot s.
 inline uint64_t na_mask(const SampleRecord& sample) {
   static_assert(VALUE_SLOTS / 8 < sizeof(uint64_t));

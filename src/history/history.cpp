@@ -42,23 +42,6 @@ std::vector<size_t> in_start_order(const AircraftHistory& entry) {
   return order;
 }
 
-void write_file(OpSink& sink, const std::string& path, std::string text) {
-  FileOp open;
-  open.step = FileStep::kCreateTemporary;
-  open.file = HISTORY_FILE;
-  open.target = path;
-  open.text = path + ".tmp";
-  send_op(sink, std::move(open));
-  FileOp write;
-  write.file = HISTORY_FILE;
-  write.text = std::move(text);
-  send_op(sink, std::move(write));
-  FileOp commit;
-  commit.step = FileStep::kCommit;
-  commit.file = HISTORY_FILE;
-  send_op(sink, std::move(commit));
-}
-
 }  // namespace
 
 void begin_file(History& history, const FileFacts& facts, const Options& options) {
@@ -140,10 +123,12 @@ void write_histories(History& history, const RunSettings& settings, OpSink& sink
     std::string page;
     format_history_page(page, entry, order);
     if (settings.discard_output) continue;
-    write_file(sink, entry.output_directory + history_file_name(entry.aircraft, ".CSV"),
-               std::move(csv));
-    write_file(sink, entry.output_directory + history_file_name(entry.aircraft, ".HTML"),
-               std::move(page));
+    send_whole_file(sink, HISTORY_FILE,
+                    entry.output_directory + history_file_name(entry.aircraft, ".CSV"),
+                    std::move(csv));
+    send_whole_file(sink, HISTORY_FILE,
+                    entry.output_directory + history_file_name(entry.aircraft, ".HTML"),
+                    std::move(page));
   }
 }
 

@@ -13,20 +13,9 @@ void write_page(FlightsPage& page) {
   std::string text;
   format_flights_page(text, *page.facts, page.flights);
   if (page.settings->discard_output) return;
-  FileOp open;
-  open.step = FileStep::kCreateTemporary;
-  open.file = FLIGHTS_PAGE_FILE;
-  open.target = output_path(*page.facts, data_file_sibling_name(*page.facts, "-FLIGHTS", ".HTML"));
-  open.text = open.target + ".tmp";
-  send_op(*page.sink, std::move(open));
-  FileOp write;
-  write.file = FLIGHTS_PAGE_FILE;
-  write.text = std::move(text);
-  send_op(*page.sink, std::move(write));
-  FileOp commit;
-  commit.step = FileStep::kCommit;
-  commit.file = FLIGHTS_PAGE_FILE;
-  send_op(*page.sink, std::move(commit));
+  const std::string path =
+      output_path(*page.facts, data_file_sibling_name(*page.facts, "-FLIGHTS", ".HTML"));
+  send_whole_file(*page.sink, FLIGHTS_PAGE_FILE, path, std::move(text));
 }
 
 }  // namespace

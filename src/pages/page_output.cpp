@@ -44,12 +44,7 @@ void begin_flight(PageOutput& page, const FlightReader& flight) {
   page.page_name = flight_file_name(flight.header.flight_number, page.facts->no_suffix, ".HTML");
   if (page.settings->discard_output) return;
   // Written under "<path>.tmp" and renamed when complete.
-  FileOp op;
-  op.step = FileStep::kCreateTemporary;
-  op.file = FLIGHT_PAGE_FILE;
-  op.target = output_path(*page.facts, page.page_name);
-  op.text = op.target + ".tmp";
-  send_op(*page.sink, std::move(op));
+  open_temporary(*page.sink, FLIGHT_PAGE_FILE, output_path(*page.facts, page.page_name));
   send(page, FileStep::kWrite, std::string(FLIGHT_PAGE_HEAD));
 }
 

@@ -9,21 +9,6 @@
 namespace datmend {
 namespace {
 
-// Lane j of entry b is -1 when bit j of b is set: the NA bits of eight slots as lane masks.
-struct LaneMasks {
-  std::array<std::array<int16_t, 8>, 256> of_byte{};
-};
-
-constexpr LaneMasks make_lane_masks() {
-  LaneMasks masks;
-  for (int b = 0; b < 256; ++b) {
-    for (int j = 0; j < 8; ++j) masks.of_byte[b][j] = ((b >> j) & 1) != 0 ? -1 : 0;
-  }
-  return masks;
-}
-
-constexpr LaneMasks NA_LANES = make_lane_masks();
-
 constexpr int NO_GROUP = -1;
 constexpr int USD_COLUMN = -2;
 
@@ -131,7 +116,7 @@ __attribute__((noinline)) bool fold_row_with_na(FlightFigures& figures, const Fi
                                                 uint32_t* na_fields) {
   SlotVectors na_lanes;
   for (size_t i = 0; i < sample.na_bits.size(); ++i) {
-    std::memcpy(&na_lanes[i], NA_LANES.of_byte[sample.na_bits[i]].data(), sizeof na_lanes[i]);
+    na_lanes[i] = lanes_of_bits(sample.na_bits[i]);
   }
   for (const uint64_t layer : plan.na_layers) {
     *na_fields += static_cast<uint32_t>(std::popcount(na & layer));

@@ -11,26 +11,9 @@ namespace {
 
 typedef uint16_t UnsignedGroup __attribute__((vector_size(16)));
 
-// Lane j of entry b is -1 when bit j of b is set: eight bits of a slot mask as lane masks.
-struct LaneMasks {
-  std::array<std::array<int16_t, 8>, 256> of_byte{};
-};
-
-constexpr LaneMasks make_lane_masks() {
-  LaneMasks masks;
-  for (int b = 0; b < 256; ++b) {
-    for (int j = 0; j < 8; ++j) masks.of_byte[b][j] = ((b >> j) & 1) != 0 ? -1 : 0;
-  }
-  return masks;
-}
-
-constexpr LaneMasks LANE_MASKS = make_lane_masks();
-
 // The lanes of group `group` whose bits are set in `slots` (bit s for slot s).
 SlotLanes lanes_of(uint64_t slots, int group) {
-  SlotLanes mask;
-  std::memcpy(&mask, LANE_MASKS.of_byte[(slots >> (8 * group)) & 0xFF].data(), sizeof mask);
-  return mask;
+  return lanes_of_bits(static_cast<uint8_t>(slots >> (8 * group)));
 }
 
 // The eight slots of group `group`.

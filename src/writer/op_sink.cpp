@@ -30,4 +30,25 @@ void send_op(OpSink& sink, FileOp op) {
   apply_file_op(*sink.writer, op);
 }
 
+void open_temporary(OpSink& sink, FileSlot slot, const std::string& path) {
+  FileOp op;
+  op.step = FileStep::kCreateTemporary;
+  op.file = slot;
+  op.target = path;
+  op.text = path + ".tmp";
+  send_op(sink, std::move(op));
+}
+
+void send_whole_file(OpSink& sink, FileSlot slot, const std::string& path, std::string text) {
+  open_temporary(sink, slot, path);
+  FileOp write;
+  write.file = slot;
+  write.text = std::move(text);
+  send_op(sink, std::move(write));
+  FileOp commit;
+  commit.step = FileStep::kCommit;
+  commit.file = slot;
+  send_op(sink, std::move(commit));
+}
+
 }  // namespace datmend

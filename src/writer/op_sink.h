@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "writer/file_op.h"
 #include "writer/file_writer.h"
@@ -27,6 +28,14 @@ std::unique_ptr<char[]> take_block(OpSink& sink);
 // block for reuse; a queued sink may wait for room and throws JobsCancelled once the jobs
 // are cancelled.
 void send_op(OpSink& sink, FileOp op);
+
+// A file that is written whole before anyone may see it: created as "<path>.tmp" in `slot`,
+// to be renamed to `path` by a kCommit of the slot (or removed by a kDiscard).
+void open_temporary(OpSink& sink, FileSlot slot, const std::string& path);
+
+// Writes `text` as the whole of the file at `path`: under its temporary name, then renamed
+// into place, replacing an older file only once complete.
+void send_whole_file(OpSink& sink, FileSlot slot, const std::string& path, std::string text);
 
 }  // namespace datmend
 

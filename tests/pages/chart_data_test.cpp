@@ -10,6 +10,7 @@
 
 #include "columns/column_table.h"
 #include "columns/value_field.h"
+#include "support/page_json.h"
 
 namespace datmend {
 namespace {
@@ -190,49 +191,11 @@ Points expected_points(const std::vector<Row>& rows, uint64_t step_rows, uint16_
   return points;
 }
 
-// The elements of the array that follows "\"key\":" in `json` (one level).
-std::vector<std::string> array_after(std::string_view json, std::string_view key, size_t* at) {
-  const size_t open = json.find(std::string("\"") + std::string(key) + "\":[", *at);
-  EXPECT_NE(open, std::string_view::npos) << key;
-  if (open == std::string_view::npos) return {};
-  size_t i = open + key.size() + 4;
-  std::vector<std::string> items;
-  std::string item;
-  for (; json[i] != ']'; ++i) {
-    if (json[i] == ',') {
-      items.push_back(item);
-      item.clear();
-    } else {
-      item += json[i];
-    }
-  }
-  if (!item.empty()) items.push_back(item);
-  *at = i;
-  return items;
-}
-
 Points parse_points(std::string_view json) {
   Points points;
-  size_t at = 0;
-  points.time = array_after(json, "time", &at);
-  for (int column = 0; column < 4; ++column) {
-    // The columns' arrays follow one another inside "values".
-    const size_t open = column == 0 ? json.find("\"values\":[", at) + 10 : json.find('[', at);
-    size_t end = json.find(']', open);
-    std::string_view inner = json.substr(open + 1, end - open - 1);
-    std::string item;
-    for (char c : inner) {
-      if (c == ',') {
-        points.values[column].push_back(item);
-        item.clear();
-      } else {
-        item += c;
-      }
-    }
-    if (!item.empty()) points.values[column].push_back(item);
-    at = end;
-  }
-  points.marks = array_after(json, "marks", &at);
+  points.time = testing::json_array(json, "time");
+  points.values = testing::json_arrays(json, "values");
+  points.marks = testing::json_array(json, "marks");
   return points;
 }
 
