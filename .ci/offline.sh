@@ -37,14 +37,14 @@ cmake -S "$root" -B "$build" -DDATMEND_PAGES=OFF -DCMAKE_COMPILE_WARNING_AS_ERRO
 cmake --build "$build" -j2
 ctest --test-dir "$build" -j2 --output-on-failure
 
-echo "== the samples converted, -p refused"
+echo "== the samples converted, their histories as CSV files only, -p refused"
 samples="$build/samples"
 rm -rf "$samples"
 mkdir -p "$samples"
 cp "$root"/examples/*.DAT "$samples"/
-(cd "$samples" && "$build/datmend" -l single.DAT twin.DAT)
+(cd "$samples" && "$build/datmend" -l -a single.DAT twin.DAT)
 for name in F00041-MEND.CSV F00042-MEND.CSV F00101-MEND.CSV F00102-MEND.CSV F00103-MEND.CSV \
-  single-FLIGHTS.CSV twin-FLIGHTS.CSV; do
+  single-FLIGHTS.CSV twin-FLIGHTS.CSV N530TX-HISTORY.CSV N76TW-HISTORY.CSV; do
   [ -s "$samples/$name" ] || { echo "offline: $name was not written"; exit 1; }
 done
 status=0

@@ -121,14 +121,17 @@ void write_histories(History& history, const RunSettings& settings, OpSink& sink
     append_log_names(csv);
     for (const size_t i : order) append_log_line(csv, entry.flights[i].summary);
     std::string page;
-    format_history_page(page, entry, order);
+    // A build without the chart pages (DATMEND_PAGES 0) has no pieces to make a page of.
+    if (DATMEND_PAGES) format_history_page(page, entry, order);
     if (settings.discard_output) continue;
     send_whole_file(sink, HISTORY_FILE,
                     entry.output_directory + history_file_name(entry.aircraft, ".CSV"),
                     std::move(csv));
-    send_whole_file(sink, HISTORY_FILE,
-                    entry.output_directory + history_file_name(entry.aircraft, ".HTML"),
-                    std::move(page));
+    if (DATMEND_PAGES) {
+      send_whole_file(sink, HISTORY_FILE,
+                      entry.output_directory + history_file_name(entry.aircraft, ".HTML"),
+                      std::move(page));
+    }
   }
 }
 

@@ -80,7 +80,8 @@ std::string history_file_name(const std::string& aircraft, std::string_view exte
 // ("../logs/F00012-MEND.HTML"), or empty when there is none.
 std::string relative_link(const std::string& from_directory, const std::string& target);
 
-// Writes every aircraft's two files through `sink`. Fatal when a file cannot be written.
+// Writes every aircraft's two files through `sink`; a build without the chart pages writes
+// the CSV file only. Fatal when a file cannot be written.
 void write_histories(History& history, const RunSettings& settings, OpSink& sink);
 
 }  // namespace datmend

@@ -9,6 +9,7 @@
 #include "support/cli_runner.h"
 #include "support/data_builder.h"
 #include "support/page_json.h"
+#include "support/pages_build.h"
 #include "support/temp_dir.h"
 
 namespace datmend {
@@ -90,7 +91,14 @@ TEST(HistoryCli, OverlappingDownloadsGiveEachFlightOnceFromTheLastFile) {
   EXPECT_EQ(lines[4], log[1]);
   EXPECT_EQ(lines[2], log[4]);
 
+  for (const std::string& name : dir.list()) EXPECT_EQ(name.find(".tmp"), std::string::npos);
+
   // The page: the aircraft, its files with their flights and dates, and no links without "-p".
+  // A build without the chart pages writes none.
+  if (!DATMEND_PAGES) {
+    EXPECT_FALSE(dir.exists("N123AB-HISTORY.HTML"));
+    return;
+  }
   const std::string page = dir.read("N123AB-HISTORY.HTML");
   const std::string facts = testing::page_data(page, "history-data");
   EXPECT_NE(facts.find("\"aircraft\":\"N123AB\""), std::string::npos) << facts;
@@ -103,7 +111,6 @@ TEST(HistoryCli, OverlappingDownloadsGiveEachFlightOnceFromTheLastFile) {
   EXPECT_EQ(testing::count_of(flights, "\"flight\":"), 6u);
   EXPECT_EQ(flights.find("\"page\":"), std::string::npos);
   EXPECT_NE(flights.find("\"peaks\":{\"E1\":"), std::string::npos);
-  for (const std::string& name : dir.list()) EXPECT_EQ(name.find(".tmp"), std::string::npos);
 }
 
 TEST(HistoryCli, TwoAircraftAndSafeNames) {
@@ -119,14 +126,15 @@ TEST(HistoryCli, TwoAircraftAndSafeNames) {
   const CliResult result = run_in(dir, {"-a", "A.DAT", "b/*.DAT"});
   ASSERT_EQ(result.exit_status, 0) << result.output;
   EXPECT_TRUE(dir.exists("N1_2_X-HISTORY.CSV"));
-  EXPECT_TRUE(dir.exists("N1_2_X-HISTORY.HTML"));
+  EXPECT_EQ(dir.exists("N1_2_X-HISTORY.HTML"), DATMEND_PAGES != 0);
   EXPECT_EQ(lines_of(dir.read("b/N9-HISTORY.CSV")).size(), 2u);
-  EXPECT_TRUE(dir.exists("b/UNKNOWN-HISTORY.HTML"));
+  EXPECT_EQ(dir.exists("b/UNKNOWN-HISTORY.HTML"), DATMEND_PAGES != 0);
   EXPECT_EQ(files_and_flights(dir.read("b/UNKNOWN-HISTORY.CSV")),
             std::vector<std::string>{"C.DAT 3"});
 }
 
 TEST(HistoryCli, WhereTheHistoryGoesAndWhatItLinks) {
+  DATMEND_SKIP_WITHOUT_PAGES();
   TempDir dir;
   for (const char* folder : {"2025", "2026", "out"})
     std::filesystem::create_directory(dir.file(folder));
@@ -161,6 +169,7 @@ TEST(HistoryCli, KeepGoingListsTheFlightsConvertedAndNamesTheFailedFile) {
                                        "1 of 3 files failed\n"));
   EXPECT_EQ(files_and_flights(dir.read("N123AB-HISTORY.CSV")),
             (std::vector<std::string>{"R1.JPI 1", "R1.JPI 2", "R2.JPI 3", "R3.JPI 6"}));
+  if (!DATMEND_PAGES) return;
   const std::string facts = testing::page_data(dir.read("N123AB-HISTORY.HTML"), "history-data");
   EXPECT_NE(facts.find("\"file\":\"R2.JPI\",\"flights\":1,\"first_date\":\"2026-06-03\","
                        "\"last_date\":\"2026-06-03\",\"failed\":true"),
