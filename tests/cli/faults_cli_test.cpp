@@ -22,6 +22,7 @@
 
 #include "support/cli_runner.h"
 #include "support/data_builder.h"
+#include "support/pages_build.h"
 #include "support/temp_dir.h"
 
 namespace datmend {
@@ -316,6 +317,7 @@ TEST(FaultsCli, FifoUnderAnOutputName) {
 // A symbolic link planted under the temporary name of a page: the link is replaced, its
 // target is never written, and a link that points nowhere creates nothing there.
 TEST(FaultsCli, LinkUnderATemporaryName) {
+  DATMEND_SKIP_WITHOUT_PAGES();
   const Bytes input = testdata::build_bytes(short_then_long());
   const GoodRun good = good_run(input, {"-p", "IN.DAT"});
   for (const bool dangling : {false, true}) {
@@ -348,6 +350,7 @@ TEST(FaultsCli, LinkUnderATemporaryName) {
 // A page whose final name is taken by a directory cannot be renamed into place: the message
 // names it, its temporary file is removed and the directory stays as it was.
 TEST(FaultsCli, PageNameTakenByADirectory) {
+  DATMEND_SKIP_WITHOUT_PAGES();
   const Bytes input = testdata::build_bytes(short_then_long());
   const GoodRun good = good_run(input, {"-p", "IN.DAT"});
   TempDir dir;

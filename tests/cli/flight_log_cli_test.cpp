@@ -197,7 +197,10 @@ TEST(FlightLogCli, SwitchesAroundTheLog) {
 
   // A flight number that the file lacks: the log of the flights before stays as it was.
   const std::string before = dir.read("B-FLIGHTS.CSV");
-  ASSERT_EQ(run_in_new_york(dir, {"-l", "-p", "-f9", "B.DAT"}).exit_status, 0);
+  const std::vector<std::string> selection =
+      DATMEND_PAGES ? std::vector<std::string>{"-l", "-p", "-f9", "B.DAT"}
+                    : std::vector<std::string>{"-l", "-f9", "B.DAT"};
+  ASSERT_EQ(run_in_new_york(dir, selection).exit_status, 0);
   EXPECT_EQ(dir.read("B-FLIGHTS.CSV"), before);
   EXPECT_FALSE(dir.exists("B-FLIGHTS.HTML"));
 

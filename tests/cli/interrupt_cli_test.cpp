@@ -21,6 +21,7 @@
 
 #include "support/cli_runner.h"
 #include "support/data_builder.h"
+#include "support/pages_build.h"
 #include "support/temp_dir.h"
 
 namespace datmend {
@@ -139,6 +140,7 @@ std::optional<CliResult> interrupted_run(const InterruptCase& c, const TempDir& 
 }
 
 TEST(InterruptCli, SignalsRemoveTemporaryPagesAndEndTheRun) {
+  DATMEND_SKIP_WITHOUT_PAGES();
   const Bytes input = testdata::build_bytes(long_flights());
   TempDir good_dir;
   good_dir.write("IN.DAT", input);

@@ -9,6 +9,7 @@
 
 #include "support/cli_runner.h"
 #include "support/data_builder.h"
+#include "support/pages_build.h"
 #include "support/temp_dir.h"
 
 namespace datmend {
@@ -58,6 +59,7 @@ size_t lines_of(const std::string& text) {
 }
 
 TEST(KeepGoingCli, ADamagedFileIsReportedAndTheRunGoesOn) {
+  DATMEND_SKIP_WITHOUT_PAGES();
   TempDir dir;
   write_three(dir);
   const CliResult result = run_in(dir, {"-k", "-l", "-p", "*.DAT"});

@@ -11,6 +11,7 @@
 
 #include "support/cli_runner.h"
 #include "support/data_builder.h"
+#include "support/pages_build.h"
 #include "support/temp_dir.h"
 
 namespace datmend {
@@ -51,6 +52,7 @@ std::map<std::string, std::string> files_of(const TempDir& dir) {
 }
 
 TEST(ThreadsCli, NoThreadToBeHadMeansTheMainThreadAlone) {
+  DATMEND_SKIP_WITHOUT_PAGES();
   if (!testing::can_run_unprivileged()) GTEST_SKIP() << "needs root to run as another user";
   const std::vector<uint8_t> input = testdata::build_bytes(long_flights());
   ASSERT_GT(input.size(), size_t{1} << 20);
