@@ -24,14 +24,15 @@
 #include "flight/flight_reader.h"
 #include "flight/region_walk.h"
 #include "header/header_reader.h"
-#include "log/flight_figures.h"
 #include "rng.h"
+#include "summary/file_facts.h"
 #include "summary/findings_plan.h"
+#include "summary/flight_figures.h"
 #include "summary/flight_findings.h"
 #include "support/loaded_file.h"
 #include "synthetic_flight.h"
 #include "writer/file_writer.h"
-#include "writer/op_lane.h"
+#include "writer/op_sink.h"
 
 namespace datmend {
 namespace {
@@ -73,23 +74,21 @@ LongFlight& long_flight(uint16_t model) {
 
 // The outputs of a conversion with "-l" that a row passes through, and the findings.
 struct Outputs {
+  FileFacts facts;
+  RunSettings settings;
   FileWriter writer;
-  OpLane lane;
+  OpSink sink;
   CsvOutput csv;
-  FigurePlan figure_plan;
   FlightFigures figures;
-  FindingsPlan findings_plan;
   FlightFindings findings;
 };
 
 void begin(Outputs& outputs, const FileState& state) {
-  outputs.lane.writer = &outputs.writer;
-  outputs.csv.stream.lane = &outputs.lane;
-  outputs.csv.discard_output = true;
-  outputs.csv.fixed_now = 1717236000;
-  begin_file(outputs.csv, state, Options{});
-  plan_figures(outputs.figure_plan, state.config.model, state.config.feature_flags);
-  plan_findings(outputs.findings_plan, state.config.model, state.config.feature_flags);
+  build_file_facts(outputs.facts, state, Options{});
+  outputs.settings.discard_output = true;
+  outputs.settings.fixed_now = 1717236000;
+  outputs.sink.writer = &outputs.writer;
+  begin_file(outputs.csv, outputs.facts, outputs.settings, outputs.sink);
 }
 
 // One whole flight; noinline, so that callgrind can count each variant alone
@@ -98,24 +97,28 @@ template <bool kFindings>
 __attribute__((noinline)) uint64_t convert_flight_with(Outputs& outputs, const LongFlight& flight) {
   FlightReader reader;
   open_flight(reader, flight.state, flight.region);
+  const FileFacts& facts = outputs.facts;
   open_csv_file(outputs.csv, reader.header.flight_number);
-  write_csv_header(outputs.csv, flight.state, reader.header);
+  write_csv_header(outputs.csv, reader.header);
   outputs.figures = FlightFigures{};
-  if constexpr (kFindings)
-    begin_findings(outputs.findings, outputs.findings_plan, reader.header.interval);
+  if constexpr (kFindings) {
+    begin_findings(outputs.findings, facts.findings_plan, reader.header.interval);
+  }
   FlightRow row;
   uint64_t rows = 0;
   while (read_row(reader, &row)) {
-    write_data_row(outputs.csv, row.time, *row.sample);
-    add_figures_row(outputs.figures, outputs.figure_plan, row.time, *row.sample,
-                    row.repeats_previous);
+    write_data_row(outputs.csv, row);
+    // As the conversion does: a row that repeats the previous one adds nothing to the figures.
+    if (!row.repeats_previous) {
+      add_figures_record(outputs.figures, facts.figure_plan, row.time, *row.sample);
+    }
     if constexpr (kFindings) {
-      add_findings_row(outputs.findings, outputs.findings_plan, *row.sample, row.repeats_previous);
+      add_findings_row(outputs.findings, facts.findings_plan, *row.sample, row.repeats_previous);
     }
     ++rows;
   }
   finish_figures(outputs.figures, last_row_time(reader), reader.header.interval);
-  if constexpr (kFindings) finish_findings(outputs.findings, outputs.findings_plan);
+  if constexpr (kFindings) finish_findings(outputs.findings, facts.findings_plan);
   close_csv_file(outputs.csv);
   return rows;
 }
