@@ -88,8 +88,10 @@ int read_bytes(const File& file, void* buffer, size_t count, size_t* got);
 // Writes all `count` bytes; an error when fewer could be written.
 int write_bytes(const File& file, const void* data, size_t count);
 
-// Moves the file position to `offset` bytes from the start.
-int seek_to(const File& file, uint64_t offset);
+// Writes all `count` bytes at `offset` bytes from the start, over what is there; the
+// position where the next write_bytes appends stays where it was. An error when the file
+// cannot be repositioned (a pipe, say) or fewer bytes could be written.
+int write_at(const File& file, uint64_t offset, const void* data, size_t count);
 
 // Gives the file `from` the name `to` in one step, replacing a file of that name: a reader
 // finds either the old file or the new one, never a part of it.

@@ -159,8 +159,14 @@ int open_for_reading(const std::string& path, File* file) {
   if (fd < 0) return errno;
   File opened(fd);
   struct stat info;
+  if (fstat(fd, &info) != 0) return errno;
   // The home platform refuses to open a directory as a file.
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) return EACCES;
+  if (S_ISDIR(info.st_mode)) return EACCES;
+  // O_NONBLOCK changes nothing for a regular file, the usual case: no need to clear it.
+  if (S_ISREG(info.st_mode)) {
+    *file = std::move(opened);
+    return 0;
+  }
   const int status = fcntl(fd, F_GETFL);
   if (status == -1 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) return errno;
   *file = std::move(opened);
@@ -174,6 +180,13 @@ int create_for_writing(const std::string& path, File* file) {
                         O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return errno;
   File opened(fd);
+  struct stat info;
+  if (fstat(fd, &info) != 0) return errno;
+  // O_NONBLOCK changes nothing for a regular file, the usual case: no need to clear it.
+  if (S_ISREG(info.st_mode)) {
+    *file = std::move(opened);
+    return 0;
+  }
   // A FIFO that a reader holds open takes writes, but the duration patch of a CSV file
   // needs a file that can be repositioned: it is refused now, before anything is written.
   if (lseek(fd, 0, SEEK_CUR) < 0) return errno;
@@ -270,9 +283,18 @@ int write_bytes(const File& file, const void* data, size_t count) {
   return 0;
 }
 
-int seek_to(const File& file, uint64_t offset) {
-  if (lseek(static_cast<int>(file.handle()), static_cast<off_t>(offset), SEEK_SET) < 0) {
-    return errno;
+int write_at(const File& file, uint64_t offset, const void* data, size_t count) {
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t put =
+        ::pwrite(static_cast<int>(file.handle()), static_cast<const char*>(data) + done,
+                 count - done, static_cast<off_t>(offset + done));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (put == 0) return EIO;
+    done += static_cast<size_t>(put);
   }
   return 0;
 }

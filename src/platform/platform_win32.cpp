@@ -299,9 +299,16 @@ int write_bytes(const File& file, const void* data, size_t count) {
   return 0;
 }
 
-int seek_to(const File& file, uint64_t offset) {
+int write_at(const File& file, uint64_t offset, const void* data, size_t count) {
   if (offset > static_cast<uint64_t>(LLONG_MAX)) return EINVAL;
-  return _lseeki64(descriptor(file), static_cast<__int64>(offset), SEEK_SET) >= 0 ? 0 : errno;
+  // The runtime has no positional write: go there, write and come back to where appending
+  // goes on.
+  const __int64 end = _telli64(descriptor(file));
+  if (end < 0) return errno;
+  if (_lseeki64(descriptor(file), static_cast<__int64>(offset), SEEK_SET) < 0) return errno;
+  const int error = write_bytes(file, data, count);
+  if (_lseeki64(descriptor(file), end, SEEK_SET) < 0 && error == 0) return errno;
+  return error;
 }
 
 int rename_file(const std::string& from, const std::string& to) {

@@ -47,11 +47,7 @@ void write_whole(FileWriter& writer, const FileOp& op) {
 void patch(FileWriter& writer, const FileOp& op) {
   const platform::File& file = writer.files[op.file];
   if (!file.is_open()) return;
-  int error = platform::seek_to(file, op.position);
-  if (error == 0) error = platform::write_bytes(file, op.text.data(), op.text.size());
-  // Appending goes on at the end, whatever became of the patch.
-  const int back = platform::seek_to(file, writer.ends[op.file]);
-  if (error == 0) error = back;
+  const int error = platform::write_at(file, op.position, op.text.data(), op.text.size());
   if (error != 0) write_failed(error);
 }
 
