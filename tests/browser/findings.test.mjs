@@ -11,7 +11,7 @@ import assert from 'node:assert/strict';
 import {createRequire} from 'node:module';
 import path from 'node:path';
 import {
-  ARTIFACTS_DIR, PAGES_DIR, assertQuiet, colourCounts, findPages, legend, legendTime, open,
+  ARTIFACTS_DIR, PAGES_DIR, assertQuiet, colourCounts, findPages, isTwin, legend, legendTime, open,
   pageColumns, planOf, settle, useBrowsers,
 } from './page_support.mjs';
 
@@ -278,9 +278,12 @@ for (const {name, file, data} of FLIGHTS_PAGES.filter((p) => p.data.some((f) => 
   });
 }
 
-test('the folder holds chart pages with findings, sweeps and limits, and one without', () => {
-  assert.ok(WITH_FINDINGS.some((p) => p.data.findings.some((f) => f.kind === 'sweep')), 'a sweep');
+test('the folder holds chart pages with every kind of finding, and pages without', () => {
+  const kinds = (twin) => [...new Set(WITH_FINDINGS.filter((p) => isTwin(p.data) === twin)
+      .flatMap((p) => p.data.findings.map((f) => f.kind)))].sort();
+  const every = ['cht_over', 'cooling', 'oil_over', 'probe_jump', 'probe_na', 'sweep'];
+  assert.deepEqual(kinds(false), every, 'every kind on a single engine');
+  assert.deepEqual(kinds(true), every, 'every kind on the twin');
   assert.ok(WITH_FINDINGS.some((p) => p.data.findings.length === 0), 'a flight without findings');
-  assert.ok(WITH_FINDINGS.some((p) => p.data.columns.some((c) => c.startsWith('R'))), 'the twin');
   assert.ok(WITHOUT_FINDINGS.length > 0, 'an older page');
 });

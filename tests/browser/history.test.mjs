@@ -7,15 +7,15 @@
 //
 //   DATMEND_PAGES_DIR=dir node --test tests/browser/history.test.mjs
 //
-// The folder's history/ holds the history pages; their links point into the folder.
+// The folder's history/ holds a folder per aircraft with its history page, whose links point
+// into and below that folder.
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import {createRequire} from 'node:module';
 import path from 'node:path';
 import {
-  ARTIFACTS_DIR, PAGES_DIR, assertQuiet, colourCounts, findPages, legend, open, readData, settle,
-  useBrowsers,
+  ARTIFACTS_DIR, assertQuiet, colourCounts, historyPages, legend, open, readData, settle, useBrowsers,
 } from './page_support.mjs';
 
 const require = createRequire(import.meta.url);
@@ -24,8 +24,7 @@ const PageLinks = require('../../pages/links.js');
 const PageLog = require('../../pages/log_table.js');
 const PageTrends = require('../../pages/trend_plan.js');
 
-const DIR = path.join(PAGES_DIR, 'history');
-const {histories: HISTORY_PAGES} = findPages(DIR);
+const HISTORY_PAGES = historyPages();
 const WINDOWED_FROM = 300;
 
 useBrowsers();
@@ -44,7 +43,7 @@ async function leftEdgeTexts(page, charts) {
   return texts;
 }
 
-for (const {name, file, data: flights, history} of HISTORY_PAGES) {
+for (const {name, file, dir, data: flights, history} of HISTORY_PAGES) {
   test(`history page ${name} (${flights.length} flights)`, async (t) => {
     const opened = await open(file);
     const {page} = opened;
@@ -139,7 +138,7 @@ for (const {name, file, data: flights, history} of HISTORY_PAGES) {
       assert.deepEqual(top.map((r) => r.flight), sorted.slice(0, top.length), 'sorted by findings');
     }
     for (const flight of flights.filter((f) => f.page)) {
-      const target = path.join(DIR, decodeURIComponent(PageLinks.relativeHref(flight.page)));
+      const target = path.join(dir, decodeURIComponent(PageLinks.relativeHref(flight.page)));
       assert.ok(fs.existsSync(target), `${flight.page} exists`);
       assert.equal(readData(target, 'flight-data').flight, flight.flight, flight.page);
     }
@@ -152,7 +151,7 @@ for (const {name, file, data: flights, history} of HISTORY_PAGES) {
         page.locator(`table.log a[href="${PageLinks.relativeHref(flight.page)}"]`).click(),
       ]);
       assert.equal(await page.$eval('#flight-data', (e) => JSON.parse(e.textContent).flight), flight.flight);
-      assert.equal(decodeURIComponent(new URL(page.url()).pathname), path.resolve(DIR, flight.page));
+      assert.equal(decodeURIComponent(new URL(page.url()).pathname), path.resolve(dir, flight.page));
       await page.goBack();
     }
     assertQuiet(opened, name);

@@ -74,7 +74,16 @@ export function pageColumns(data) {
 export const planOf = (data) => (data.time.length ?
   PagePlan.chartPlan(pageColumns(data).columns, data.units).flat() : []);
 
-// ---- The browser: one per time zone, started with a fresh profile and no network.
+// The aircraft's history pages: one folder per aircraft in history/, each page with its folder.
+export function historyPages() {
+  const root = path.join(PAGES_DIR, 'history');
+  const folders = fs.existsSync(root) ? fs.readdirSync(root).sort() : [];
+  return folders.flatMap((folder) => findPages(path.join(root, folder)).histories
+      .map((page) => ({...page, dir: path.join(root, folder)})));
+}
+
+// ---- The browser: one per time zone, started when a page is first opened in that zone, with
+// a fresh profile and no network, and shared by every test of the process.
 
 const browsers = {};
 
@@ -108,19 +117,22 @@ export async function launch(zone) {
   throw lastError;
 }
 
-// Starts the browsers before the file's tests and closes them after.
+// Closes the browsers after the tests (of every file that the process runs).
 export function useBrowsers() {
-  before(startBrowsers);
+  before(() => fs.mkdirSync(ARTIFACTS_DIR, {recursive: true}));
   after(closeBrowsers);
 }
 
-async function startBrowsers() {
-  fs.mkdirSync(ARTIFACTS_DIR, {recursive: true});
-  for (const zone of ZONES) browsers[zone] = await launch(zone);
+function browser(zone) {
+  browsers[zone] ??= launch(zone);
+  return browsers[zone];
 }
 
 async function closeBrowsers() {
-  for (const {context, profile} of Object.values(browsers)) {
+  for (const [zone, started] of Object.entries(browsers)) {
+    delete browsers[zone];
+    const {context, profile} = await started.catch(() => ({}));
+    if (!context) continue;
     await context.close();
     fs.rmSync(profile, {recursive: true, force: true});
   }
@@ -129,13 +141,13 @@ async function closeBrowsers() {
 // Opens a page and returns it with the console errors it gave and the time it took to draw.
 // `touch`: the page is opened as on a touch screen.
 export async function open(file, {zone = 'UTC', viewport = VIEWPORT, touch = false} = {}) {
-  const browser = browsers[zone];
-  const page = await browser.context.newPage();
+  const {context, blocked} = await browser(zone);
+  const page = await context.newPage();
   page.setDefaultTimeout(30000);
   await page.setViewportSize(viewport);
   let cdp = null;
   if (touch) {
-    cdp = await browser.context.newCDPSession(page);
+    cdp = await context.newCDPSession(page);
     await cdp.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
   }
   const errors = [];
@@ -145,7 +157,7 @@ export async function open(file, {zone = 'UTC', viewport = VIEWPORT, touch = fal
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(pathToFileURL(file).href, {waitUntil: 'load'});
   const drawnMs = await settle(page);
-  return {page, cdp, errors, drawnMs, blocked: browser.blocked};
+  return {page, cdp, errors, drawnMs, blocked};
 }
 
 // Waits for two frames: whatever a resize or a change of media redraws is drawn.

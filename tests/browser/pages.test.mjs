@@ -21,7 +21,7 @@ import {createRequire} from 'node:module';
 import path from 'node:path';
 import {
   ARTIFACTS_DIR, PAGES_DIR, PAPER, PAPER_ACROSS, WIDTHS, ZONES, assertLegendsAt, assertQuiet, chosenRow,
-  colourCounts, findPages, hoverRow, isTwin, legend, legendTime, open, pageColumns, planOf,
+  colourCounts, findPages, historyPages, hoverRow, isTwin, legend, legendTime, open, pageColumns, planOf,
   readData, rowPoint, settle, shownRow, useBrowsers,
 } from './page_support.mjs';
 
@@ -32,7 +32,7 @@ const PageLinks = require('../../pages/links.js');
 const PageTrends = require('../../pages/trend_plan.js');
 
 const {charts: CHART_PAGES, lists: FLIGHTS_PAGES} = findPages(PAGES_DIR);
-const {histories: HISTORY_PAGES} = findPages(path.join(PAGES_DIR, 'history'));
+const HISTORY_PAGES = historyPages();
 // The pages whose layout is checked at every width and on paper: a single-engine flight
 // with findings, a twin flight, the flights page with the most flights and the smallest
 // history.
