@@ -15,7 +15,8 @@ import fs from 'node:fs';
 import {createRequire} from 'node:module';
 import path from 'node:path';
 import {
-  ARTIFACTS_DIR, assertQuiet, colourCounts, historyPages, legend, open, readData, settle, useBrowsers,
+  ARTIFACTS_DIR, assertQuiet, colourCounts, edgeTexts, historyPages, legend, open, plotBox, readData,
+  settle, useBrowsers,
 } from './page_support.mjs';
 
 const require = createRequire(import.meta.url);
@@ -31,16 +32,8 @@ useBrowsers();
 
 // The text each trend chart's legend shows for x at the left edge of its plot.
 async function leftEdgeTexts(page, charts) {
-  const texts = {};
-  for (const chart of charts) {
-    const plot = page.locator(`[data-chart="${chart.id}"] .u-over`);
-    await plot.scrollIntoViewIfNeeded();
-    const box = await plot.boundingBox();
-    await page.mouse.move(box.x + 1, box.y + box.height / 2);
-    texts[chart.id] = (await legend(page, chart.id))[0].value;
-  }
-  await page.mouse.move(0, 0);
-  return texts;
+  const views = await edgeTexts(page, charts.map((chart) => chart.id));
+  return Object.fromEntries(charts.map((chart, i) => [chart.id, views[i].texts[0]]));
 }
 
 for (const {name, file, dir, data: flights, history} of HISTORY_PAGES) {
@@ -85,9 +78,7 @@ for (const {name, file, dir, data: flights, history} of HISTORY_PAGES) {
     // One zoom for all: a drag across one chart narrows every chart to the same dates.
     const before = await leftEdgeTexts(page, plan);
     const first = plan.find((c) => c.id === 'OIL_max') || plan[0];
-    const plot = page.locator(`[data-chart="${first.id}"] .u-over`);
-    await plot.scrollIntoViewIfNeeded();
-    const box = await plot.boundingBox();
+    const box = await plotBox(page, first.id);
     await page.mouse.move(box.x + box.width * 0.4, box.y + box.height / 2);
     await page.mouse.down();
     await page.mouse.move(box.x + box.width * 0.6, box.y + box.height / 2, {steps: 5});

@@ -207,11 +207,42 @@ export async function legend(page, chartId) {
   }));
 }
 
+// The box of a chart's plot on the screen, scrolled into view first where it is not. One call
+// to the page: a chart's plot box is asked for some hundred times a page.
+export function plotBox(page, chartId) {
+  return page.$eval(`[data-chart="${chartId}"] .u-over`, async (over) => {
+    const box = over.getBoundingClientRect();
+    if (box.top < 0 || box.bottom > innerHeight || box.left < 0 || box.right > innerWidth) {
+      over.scrollIntoView({block: 'center'});
+      // The chart takes its new place from the scroll event, which comes with the next frame.
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    }
+    const {x, y, width, height} = over.getBoundingClientRect();
+    return {x, y, width, height};
+  });
+}
+
+// What the legends of charts read (their first entry: the time, or the x value) with the
+// pointer at the left and at the right edge of each plot, and each plot's width: the view of
+// every chart, read in one call to the page by mouse events sent to each plot, wherever the
+// page is scrolled. The tests of the pointer itself move the real mouse.
+export function edgeTexts(page, chartIds) {
+  return page.evaluate((ids) => ids.map((id) => {
+    const section = document.querySelector(`[data-chart="${id}"]`);
+    const over = section.querySelector('.u-over');
+    const box = over.getBoundingClientRect();
+    const texts = [box.left + 1, box.right - 1].map((clientX) => {
+      over.dispatchEvent(new MouseEvent('mousemove', {clientX, clientY: box.top + box.height / 2}));
+      return section.querySelector('.u-legend .u-series .u-value').textContent.trim();
+    });
+    over.dispatchEvent(new MouseEvent('mouseleave'));
+    return {texts, width: box.width};
+  }), chartIds);
+}
+
 // The point of a chart's plot at the time of `row`.
 export async function rowPoint(page, data, chartId, row) {
-  const plot = page.locator(`[data-chart="${chartId}"] .u-over`);
-  await plot.scrollIntoViewIfNeeded();
-  const box = await plot.boundingBox();
+  const box = await plotBox(page, chartId);
   const first = data.time[0];
   const last = data.time[data.time.length - 1];
   const fraction = last === first ? 0.5 : (data.time[row] - first) / (last - first);
@@ -236,7 +267,7 @@ export const legendTime = (data, row) => PageClock.flightClock(data).legendText(
 // holds more than one row the cursor takes the nearest of them.
 export async function shownRow(page, data, chartId, row) {
   const clock = (await legend(page, chartId))[0].value;
-  const width = (await page.locator(`[data-chart="${chartId}"] .u-over`).boundingBox()).width;
+  const {width} = await plotBox(page, chartId);
   const reach = Math.ceil(data.time.length / width) + 1;
   for (let step = 0; step <= reach; step++) {
     for (const candidate of [row - step, row + step]) {

@@ -51,7 +51,7 @@ run() {
   fi
 }
 
-rm -rf "$scratch"
+rm -rf "$scratch" "$artifacts"
 mkdir -p "$scratch" "$artifacts"
 cp "$source_dir"/examples/*.DAT "$scratch"/
 cp "$source_dir"/examples/single.DAT "$scratch"/zone.DAT
