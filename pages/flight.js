@@ -29,6 +29,7 @@
     ctx.strokeStyle = 'rgba(0, 0, 0, 0.35)';
     ctx.fillStyle = '#000';
     ctx.lineWidth = ratio;
+    ctx.setLineDash([]);  // not the dashes of the line drawn last, the right engine's
     for (const x of marksX) {
       if (x < u.scales.x.min || x > u.scales.x.max) continue;
       const px = Math.round(u.valToPos(x, 'x', true));

@@ -83,6 +83,30 @@ async function assertEnginesApart(page, data) {
   assert.ok(narrowL.width > 350, `each chart the screen's width: ${narrowL.width} px`);
 }
 
+// The part of a chart's plot height that the line of a marked row covers, the row at
+// `fraction` of the plot's width: each row of pixels counts where the canvas within two
+// pixels of the line is more opaque than the grid's lines.
+function markCover(page, chartId, fraction) {
+  return page.$eval(`[data-chart="${chartId}"]`, (section, fraction) => {
+    const canvas = section.querySelector('canvas');
+    const c = canvas.getBoundingClientRect();
+    const o = section.querySelector('.u-over').getBoundingClientRect();
+    const scale = canvas.width / c.width;
+    const x = Math.round((o.left - c.left + fraction * o.width) * scale);
+    const top = Math.round((o.top - c.top) * scale);
+    // The line without the triangle at its foot.
+    const height = Math.round((o.height - 10) * scale);
+    const {data} = canvas.getContext('2d').getImageData(x - 2, top, 5, height);
+    let covered = 0;
+    for (let row = 0; row < height; row++) {
+      let opaque = 0;
+      for (let i = row * 20 + 3; i < row * 20 + 20; i += 4) opaque = Math.max(opaque, data[i]);
+      if (opaque > 30) covered++;
+    }
+    return covered / height;
+  }, fraction);
+}
+
 // ---- The chart page of each flight.
 
 for (const chartPage of CHART_PAGES) {
@@ -116,6 +140,17 @@ for (const chartPage of CHART_PAGES) {
         }
         const values = data.values.flat();
         assert.ok(!values.includes(-32768), 'no -32768 in the data: a missing DIF is null');
+
+        // A marked row: a solid line across every chart (dashed lines are the right engine's).
+        const span = data.time[data.time.length - 1] - data.time[0];
+        const mark = (data.marks || []).find((row) => row < data.time.length);
+        if (mark !== undefined && span > 0) {
+          const fraction = (data.time[mark] - data.time[0]) / span;
+          for (const chart of plan) {
+            const cover = await markCover(page, chart.id, fraction);
+            assert.ok(cover > 0.9, `${chart.id}: the line of marked row ${mark} solid (${cover})`);
+          }
+        }
 
         if (data.time.length > 1) {
           // The cursor at a row shows that row's time and values, with units, in every legend.
