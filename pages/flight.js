@@ -286,7 +286,8 @@
         })),
       ],
       axes: [
-        {label: `Fuel flow (${flow}): rich on the left, lean on the right`, labelSize: 18,
+        // Short enough for the narrowest chart: a phone's, or half the paper's width.
+        {label: `Fuel flow (${flow}), rich to lean`, labelSize: 18,
           values: (u, splits) => splits.map((x) => (-x).toFixed(1))},
         {label: egt, size: AXIS_SIZE, labelSize: 18, splits: () => PageScales.ticks(range[0], range[1])},
       ],
