@@ -379,8 +379,17 @@ constexpr int kFleetFlights = kFleetFiles * kFleetFlightsPerFile;
 constexpr int kFleetDays = 3 * 365;
 constexpr int kFleetInterval = 60;
 
+// The day of flight `index` of the fleet, from its first: at most two flights a day.
+int fleet_day(int index) { return index * kFleetDays / kFleetFlights; }
+
+std::chrono::year_month_day fleet_date(int index) {
+  const std::chrono::sys_days first = std::chrono::year{2023} / std::chrono::April / 1;
+  return std::chrono::year_month_day{first + std::chrono::days{fleet_day(index)}};
+}
+
 // Flight `index` of the fleet: climb, cruise and descent, a row a minute.
-FlightSpec fleet_flight(int index, std::chrono::year_month_day date, Rng& rng) {
+FlightSpec fleet_flight(int index, Rng& rng) {
+  const std::chrono::year_month_day date = fleet_date(index);
   FlightSpec flight;
   flight.flight_number = static_cast<uint16_t>(index + 1);
   flight.flags = kEngineFlags;
@@ -389,10 +398,11 @@ FlightSpec fleet_flight(int index, std::chrono::year_month_day date, Rng& rng) {
   flight.date = datmend::testdata::pack_date(static_cast<int>(date.year()) - 2000,
                                              static_cast<int>(unsigned{date.month()}),
                                              static_cast<int>(unsigned{date.day()}));
-  // Mornings and afternoons, so that two flights of a day keep their order.
-  flight.time =
-      datmend::testdata::pack_time(index % 2 == 0 ? rng.between(7, 10) : rng.between(13, 17),
-                                   rng.between(0, 59), 2 * rng.between(0, 29));
+  // The second flight of a day in the afternoon, after the first.
+  const bool second = index > 0 && fleet_day(index - 1) == fleet_day(index);
+  const int hour = second ? rng.between(13, 17) : rng.between(7, 11);
+  const int minute = rng.between(0, 59);
+  flight.time = datmend::testdata::pack_time(hour, minute, 2 * rng.between(0, 29));
   // Warm in July, cold in January; the CHTs creep up 20 F over the three years.
   const int day_of_year = (index * kFleetDays / kFleetFlights + 90) % 365;
   const int season = static_cast<int>(std::lround(20 * std::sin((day_of_year - 100) * 0.0172)));
@@ -404,7 +414,10 @@ FlightSpec fleet_flight(int index, std::chrono::year_month_day date, Rng& rng) {
     egt_base[c] = 1380 + 9 * c + rng.between(-25, 25);
     cht_base[c] = 335 + 5 * c + creep + season / 2 + rng.between(-8, 12);
   }
-  if (hot) cht_base[rng.below(kCylinders)] = 400 + rng.between(2, 15);
+  if (hot) {
+    const int cylinder = rng.below(kCylinders);
+    cht_base[cylinder] = 400 + rng.between(2, 15);
+  }
   const int oil_base = 182 + season + rng.between(0, 25);
   const int cruise_flow = rng.between(125, 150);
   const int rows = rng.between(10, 40);
@@ -444,19 +457,15 @@ FlightSpec fleet_flight(int index, std::chrono::year_month_day date, Rng& rng) {
 }
 
 int write_fleet(const std::string& folder) {
-  using std::chrono::days;
-  using std::chrono::sys_days;
-  using std::chrono::year_month_day;
-  const sys_days first = std::chrono::year{2023} / std::chrono::April / 1;
   Rng rng{2000};
   for (int f = 0; f < kFleetFiles; ++f) {
     DataFileSpec file = instrument(false);
     file.aircraft_number = "N2000K";
-    year_month_day date{};
-    for (int i = f * kFleetFlightsPerFile; i < (f + 1) * kFleetFlightsPerFile; ++i) {
-      date = year_month_day{first + days{i * kFleetDays / kFleetFlights}};
-      file.flights.push_back(fleet_flight(i, date, rng));
+    const int last = (f + 1) * kFleetFlightsPerFile - 1;
+    for (int i = f * kFleetFlightsPerFile; i <= last; ++i) {
+      file.flights.push_back(fleet_flight(i, rng));
     }
+    const std::chrono::year_month_day date = fleet_date(last);
     char name[16];
     std::snprintf(name, sizeof name, "R%02d%02u%02u.JPI", static_cast<int>(date.year()) % 100,
                   unsigned{date.month()}, unsigned{date.day()});
