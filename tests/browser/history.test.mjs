@@ -3,7 +3,7 @@
 // colours, one zoom over all of them, the table of all flights with links that open the
 // flight pages, a long table kept to the rows in view, nothing loaded from anywhere and no
 // console error. Phone and paper are checked with the other pages (pages.test.mjs). The
-// checks follow the data in each page, whichever program or fixture wrote it.
+// checks follow the data in each page.
 //
 //   DATMEND_PAGES_DIR=dir node --test tests/browser/history.test.mjs
 //

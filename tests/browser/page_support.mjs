@@ -207,8 +207,8 @@ export async function legend(page, chartId) {
   }));
 }
 
-// The box of a chart's plot on the screen, scrolled into view first where it is not. One call
-// to the page: a chart's plot box is asked for some hundred times a page.
+// The box of a chart's plot on the screen, scrolled into view first where it is not: one call
+// to the page, which waits for a frame only where it scrolled.
 export function plotBox(page, chartId) {
   return page.$eval(`[data-chart="${chartId}"] .u-over`, async (over) => {
     const box = over.getBoundingClientRect();
