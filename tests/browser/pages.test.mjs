@@ -37,14 +37,15 @@ const {charts: CHART_PAGES, lists: FLIGHTS_PAGES} = findPages(PAGES_DIR);
 const HISTORY_PAGES = historyPages();
 // The pages whose layout is checked at every width and on paper: a single-engine flight and a
 // twin flight with the most to show (mixture sweeps and their lean-find charts, or else
-// findings), the flights page with the most flights and the smallest history.
+// findings), the flights page with the most flights and the histories of a few flights (the
+// long one is drawn alike).
 const richest = (pages) => pages.find((p) => p.data.findings?.some((f) => f.kind === 'sweep')) ||
   pages.find((p) => p.data.findings?.length) || pages[0];
 const LAYOUT_PAGES = [
   richest(CHART_PAGES.filter((p) => !isTwin(p.data) && p.data.time.length > 1)),
   richest(CHART_PAGES.filter((p) => isTwin(p.data) && p.data.time.length > 1)),
   FLIGHTS_PAGES.slice().sort((a, b) => b.data.length - a.data.length)[0],
-  HISTORY_PAGES.slice().sort((a, b) => a.data.length - b.data.length)[0],
+  ...HISTORY_PAGES.filter((p) => p.data.length < 100),
 ].filter((p) => p);
 // The pages compared under two zones: those of the layout, which show every kind of page's
 // dates and times, the flights whose zone changes its offset during the flight and a flight
@@ -559,6 +560,8 @@ test('the folder holds a single-engine, a twin, a flights and a history page', (
   assert.ok(CHART_PAGES.some((p) => isTwin(p.data)), 'a twin flight page');
   assert.ok(FLIGHTS_PAGES.length > 0, 'a page of a file\'s flights');
   assert.ok(HISTORY_PAGES.length > 0, 'a history page');
-  assert.equal(LAYOUT_PAGES.length, 4, 'a page of each kind for the layout');
+  assert.equal(LAYOUT_PAGES.filter((p) => !p.history).length, 3,
+      'a single-engine, a twin and a flights page for the layout');
+  assert.ok(LAYOUT_PAGES.some((p) => p.history), 'a history for the layout');
   assert.ok(CHART_PAGES.some((p) => throughMidnight(p.data)), 'a flight through midnight');
 });
