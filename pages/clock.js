@@ -39,6 +39,18 @@ const PageClock = (() => {
     return new Date(seconds * 1000).toISOString().slice(0, 10);
   }
 
+  // The first days of months from `min` to `max` (wall seconds), every `step` months counted
+  // from January: the dates that a long date axis marks.
+  function monthStarts(min, max, step) {
+    const starts = [];
+    const year = new Date(min * 1000).getUTCFullYear();
+    for (let month = 0; ; month += step) {
+      const at = Date.UTC(year, month, 1) / 1000;
+      if (at > max) return starts;
+      if (at >= min) starts.push(at);
+    }
+  }
+
   // Seconds east of UTC of "+HH:MM" or "-HH:MM"; 0 for anything else.
   function offsetSeconds(text) {
     const match = /^([+-])(\d\d):(\d\d)$/.exec(String(text));
@@ -100,7 +112,7 @@ const PageClock = (() => {
       xs: time.map((t) => startOfDay + t)};
   }
 
-  return {DAY, pad2, secondsOfDay, clock, addDays, wallSeconds, wallDate, offsetSeconds,
-    duration, flightClock};
+  return {DAY, pad2, secondsOfDay, clock, addDays, wallSeconds, wallDate, monthStarts,
+    offsetSeconds, duration, flightClock};
 })();
 if (typeof module === 'object') module.exports = PageClock;

@@ -29,6 +29,7 @@
     ctx.strokeStyle = 'rgba(0, 0, 0, 0.35)';
     ctx.fillStyle = '#000';
     ctx.lineWidth = ratio;
+    ctx.setLineDash([]);  // not the dashes of the line drawn last, the right engine's
     for (const x of marksX) {
       if (x < u.scales.x.min || x > u.scales.x.max) continue;
       const px = Math.round(u.valToPos(x, 'x', true));
@@ -285,7 +286,8 @@
         })),
       ],
       axes: [
-        {label: `Fuel flow (${flow}): rich on the left, lean on the right`, labelSize: 18,
+        // Short enough for the narrowest chart: a phone's, or half the paper's width.
+        {label: `Fuel flow (${flow}), rich to lean`, labelSize: 18,
           values: (u, splits) => splits.map((x) => (-x).toFixed(1))},
         {label: egt, size: AXIS_SIZE, labelSize: 18, splits: () => PageScales.ticks(range[0], range[1])},
       ],

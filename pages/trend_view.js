@@ -4,10 +4,23 @@ const PageTrendView = (() => {
   'use strict';
   // Above this many points a chart draws its points only where they do not crowd.
   const ALL_POINTS = 200;
+  const MONTH = 30.44 * 86400;
+  const MONTHS_FROM = 28 * 86400;
 
   function dateLabels(u, splits, axisIndex, space, increment) {
     return splits.map((x) => (increment < 86400 ?
       PageClock.wallDate(x).slice(5) + '\n' + PageClock.clock(x, false) : PageClock.wallDate(x)));
+  }
+
+  // The dates marked on the axis: multiples of the step (whole hours, days and weeks), or from
+  // steps of four weeks on the first days of months, every one, three, six or twelve months.
+  function dateSplits(u, axisIndex, min, max, increment) {
+    if (increment >= MONTHS_FROM) {
+      return PageClock.monthStarts(min, max, Math.round(increment / MONTH));
+    }
+    const splits = [];
+    for (let x = Math.ceil(min / increment) * increment; x <= max; x += increment) splits.push(x);
+    return splits;
   }
 
   // The whole range with room on both sides, so that the first and last points are whole.
@@ -29,8 +42,8 @@ const PageTrendView = (() => {
     const border = {show: true, stroke: '#555', width: 1};
     const scales = {x: {time: false, range: xRange}, y: {range: () => chart.range}};
     const axes = [
-      {values: dateLabels, space: 80, border, incrs: [3600, 7200, 21600, 43200, 86400, 172800,
-        604800, 1209600, 2419200, 7862400, 15724800, 31536000]},
+      {values: dateLabels, splits: dateSplits, space: 80, border, incrs: [3600, 7200, 21600, 43200,
+        86400, 172800, 604800, 1209600, 2419200, 7862400, 15724800, 31536000]},
       {label: chart.unit, size: 60, labelSize: 18, border,
         splits: () => PageScales.ticks(chart.range[0], chart.range[1]),
         values: chart.hours ? hoursLabels : undefined},

@@ -102,13 +102,12 @@ std::string history_file_name(const std::string& aircraft, std::string_view exte
 std::string relative_link(const std::string& from_directory, const std::string& target) {
   namespace fs = std::filesystem;
   std::error_code error;
-  fs::path from(with_slashes(from_directory));
-  fs::path to(with_slashes(target));
-  if (from.is_absolute() != to.is_absolute()) {
-    from = fs::absolute(from, error);
-    if (!error) to = fs::absolute(to, error);
-    if (error) return {};
-  }
+  // Compared from the root: the link from "../" to "F1.HTML" passes through the name of the
+  // current folder, which only the absolute paths hold.
+  const fs::path from = fs::absolute(with_slashes(from_directory), error);
+  if (error) return {};
+  const fs::path to = fs::absolute(with_slashes(target), error);
+  if (error) return {};
   const fs::path link = to.lexically_normal().lexically_relative(from.lexically_normal());
   return link.empty() ? std::string() : link.generic_string();
 }

@@ -2,8 +2,9 @@
 // the findings listed with their alerts marked, a click (or Enter) on one zooming every chart
 // to its time, the limit lines drawn at their values and labelled, and a lean-find chart per
 // mixture sweep, rich on the left, each peak ringed where it lies; pages without findings
-// unchanged; on the page of a file's flights, the count of each flight's alerts. The checks
-// follow the data in each page, whichever program or fixture wrote it (see run_pages.sh).
+// unchanged. The count of each flight's alerts on the page of a file's flights is checked
+// with that page (pages.test.mjs). The checks follow the data in each page (see
+// run_pages.sh for the pages).
 //
 //   DATMEND_PAGES_DIR=dir node --test tests/browser/findings.test.mjs
 import {test} from 'node:test';
@@ -11,49 +12,37 @@ import assert from 'node:assert/strict';
 import {createRequire} from 'node:module';
 import path from 'node:path';
 import {
-  ARTIFACTS_DIR, PAGES_DIR, assertQuiet, colourCounts, findPages, legend, legendTime, open,
-  pageColumns, planOf, settle, useBrowsers,
+  ARTIFACTS_DIR, PAGES_DIR, assertQuiet, colourCounts, edgeTexts, findPages, isTwin, legend,
+  legendTime, open, pageColumns, planOf, plotBox, settle, useBrowsers,
 } from './page_support.mjs';
 
 const require = createRequire(import.meta.url);
 const PageFindings = require('../../pages/finding_texts.js');
 const PageHealth = require('../../pages/engine_health.js');
-const PageLog = require('../../pages/log_table.js');
 const PageScales = require('../../pages/scales.js');
 
-const {charts: CHART_PAGES, lists: FLIGHTS_PAGES} = findPages(PAGES_DIR);
+const {charts: CHART_PAGES} = findPages(PAGES_DIR);
 const WITH_FINDINGS = CHART_PAGES.filter((p) => Array.isArray(p.data.findings) && p.data.time.length > 1);
 const WITHOUT_FINDINGS = CHART_PAGES.filter((p) => !Array.isArray(p.data.findings));
 
 useBrowsers();
 
-// The times (seconds from the start) of the rows at the left and right edges of a chart's
-// plot, as its legend tells them.
-async function viewEdges(page, data, chartId) {
-  const plot = page.locator(`[data-chart="${chartId}"] .u-over`);
-  await plot.scrollIntoViewIfNeeded();
-  const box = await plot.boundingBox();
-  const edges = [];
-  for (const x of [box.x + 1, box.x + box.width - 1]) {
-    await page.mouse.move(x, box.y + box.height / 2);
-    const clock = (await legend(page, chartId))[0].value;
-    const row = data.time.findIndex((_, r) => legendTime(data, r) === clock);
-    assert.ok(row >= 0, `${chartId}: a row at ${clock}`);
-    edges.push(data.time[row]);
-  }
-  return {edges, width: box.width};
-}
-
 async function assertZoomedTo(page, data, plan, finding, what) {
   const last = data.time.length - 1;
   const range = PageFindings.zoomRange(finding, data.time[0], data.time[last], data.interval_s);
-  for (const chart of plan) {
-    const {edges, width} = await viewEdges(page, data, chart.id);
+  const views = await edgeTexts(page, plan.map((chart) => chart.id));
+  plan.forEach((chart, i) => {
+    // The times of the rows at the plot's edges, as its legend tells them.
+    const edges = views[i].texts.map((clock) => {
+      const row = data.time.findIndex((_, r) => legendTime(data, r) === clock);
+      assert.ok(row >= 0, `${chart.id}: a row at ${clock}`);
+      return data.time[row];
+    });
     // A pixel of the plot holds this much time; the legend shows the nearest row.
-    const slack = data.interval_s + (2 * (range.max - range.min)) / width;
+    const slack = data.interval_s + (2 * (range.max - range.min)) / views[i].width;
     assert.ok(Math.abs(edges[0] - range.min) <= slack && Math.abs(edges[1] - range.max) <= slack,
         `${what}: ${chart.id} shows ${edges.join(' to ')} s, not ${range.min} to ${range.max} s`);
-  }
+  });
 }
 
 // The axis range of `scale` in a chart of the plan, as the page's range function makes it:
@@ -184,9 +173,7 @@ for (const {name, file, data} of WITH_FINDINGS) {
       lean.series.forEach((s, k) => {
         if (s.values.filter((v) => v != null).length > 1) assert.ok(counts[k] > 5, `${id}: ${s.label} drawn`);
       });
-      const plot = page.locator(`[data-chart="${id}"] .u-over`);
-      await plot.scrollIntoViewIfNeeded();
-      const box = await plot.boundingBox();
+      const box = await plotBox(page, id);
       const flowAt = async (x) => {
         await page.mouse.move(x, box.y + box.height / 2);
         return (await legend(page, id))[0].value;
@@ -214,7 +201,6 @@ for (const {name, file, data} of WITH_FINDINGS) {
     for (const [i, finding] of data.findings.entries()) {
       if (kinds.has(finding.kind)) continue;
       kinds.add(finding.kind);
-      await buttons.nth(i).scrollIntoViewIfNeeded();
       await buttons.nth(i).click();
       await settle(page);
       const pressed = await buttons.evaluateAll((all) => all.map((b) => b.getAttribute('aria-pressed')));
@@ -253,34 +239,12 @@ test('pages without findings show nothing new', async () => {
   }
 });
 
-for (const {name, file, data} of FLIGHTS_PAGES.filter((p) => p.data.some((f) => f.finding_count != null))) {
-  test(`flights page ${name}: each flight's alerts counted and marked, sortable`, async () => {
-    const opened = await open(file);
-    const {page} = opened;
-    const columns = PageLog.tableColumns(data);
-    const at = columns.findIndex((c) => c.key === PageLog.FINDINGS_KEY);
-    assert.equal(columns[at - 1].key, 'flight', 'the count follows the flight\'s number');
-    const units = PageLog.logUnits(data);
-    const rows = () => page.$$eval('table.log tbody tr', (trs, at) => trs.map((tr) => ({
-      flight: tr.cells[0].textContent, count: tr.cells[at].textContent,
-      alert: tr.classList.contains('alert')})), at);
-    assert.deepEqual(await rows(), data.map((f) => ({flight: String(f.flight),
-      count: PageLog.cellText(f, PageLog.FINDINGS_KEY, units), alert: PageLog.hasAlerts(f)})));
-    const alerts = data.filter(PageLog.hasAlerts).length;
-    assert.match(await page.locator('header').innerText(), new RegExp('Flights with alerts:?\\s*' +
-      (alerts ? PageFindings.ALERT_MARK + ' ' : '') + alerts));
-    await page.getByRole('button', {name: 'Findings', exact: true}).click();
-    await page.getByRole('button', {name: 'Findings', exact: true}).click();
-    assert.deepEqual((await rows()).map((r) => r.flight),
-        PageLog.sortFlights(data, PageLog.FINDINGS_KEY, -1).map((f) => String(f.flight)), 'most alerts first');
-    assertQuiet(opened, name);
-    await page.close();
-  });
-}
-
-test('the folder holds chart pages with findings, sweeps and limits, and one without', () => {
-  assert.ok(WITH_FINDINGS.some((p) => p.data.findings.some((f) => f.kind === 'sweep')), 'a sweep');
+test('the folder holds chart pages with every kind of finding, and pages without', () => {
+  const kinds = (twin) => [...new Set(WITH_FINDINGS.filter((p) => isTwin(p.data) === twin)
+      .flatMap((p) => p.data.findings.map((f) => f.kind)))].sort();
+  const every = ['cht_over', 'cooling', 'oil_over', 'probe_jump', 'probe_na', 'sweep'];
+  assert.deepEqual(kinds(false), every, 'every kind on a single engine');
+  assert.deepEqual(kinds(true), every, 'every kind on the twin');
   assert.ok(WITH_FINDINGS.some((p) => p.data.findings.length === 0), 'a flight without findings');
-  assert.ok(WITH_FINDINGS.some((p) => p.data.columns.some((c) => c.startsWith('R'))), 'the twin');
   assert.ok(WITHOUT_FINDINGS.length > 0, 'an older page');
 });

@@ -3,19 +3,20 @@
 // colours, one zoom over all of them, the table of all flights with links that open the
 // flight pages, a long table kept to the rows in view, nothing loaded from anywhere and no
 // console error. Phone and paper are checked with the other pages (pages.test.mjs). The
-// checks follow the data in each page, whichever program or fixture wrote it.
+// checks follow the data in each page.
 //
 //   DATMEND_PAGES_DIR=dir node --test tests/browser/history.test.mjs
 //
-// The folder's history/ holds the history pages; their links point into the folder.
+// The folder's history/ holds a folder per aircraft with its history page, whose links point
+// into and below that folder.
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import {createRequire} from 'node:module';
 import path from 'node:path';
 import {
-  ARTIFACTS_DIR, PAGES_DIR, assertQuiet, colourCounts, findPages, legend, open, readData, settle,
-  useBrowsers,
+  ARTIFACTS_DIR, assertQuiet, colourCounts, edgeTexts, historyPages, legend, open, plotBox, readData,
+  settle, useBrowsers,
 } from './page_support.mjs';
 
 const require = createRequire(import.meta.url);
@@ -24,27 +25,18 @@ const PageLinks = require('../../pages/links.js');
 const PageLog = require('../../pages/log_table.js');
 const PageTrends = require('../../pages/trend_plan.js');
 
-const DIR = path.join(PAGES_DIR, 'history');
-const {histories: HISTORY_PAGES} = findPages(DIR);
+const HISTORY_PAGES = historyPages();
 const WINDOWED_FROM = 300;
 
 useBrowsers();
 
 // The text each trend chart's legend shows for x at the left edge of its plot.
 async function leftEdgeTexts(page, charts) {
-  const texts = {};
-  for (const chart of charts) {
-    const plot = page.locator(`[data-chart="${chart.id}"] .u-over`);
-    await plot.scrollIntoViewIfNeeded();
-    const box = await plot.boundingBox();
-    await page.mouse.move(box.x + 1, box.y + box.height / 2);
-    texts[chart.id] = (await legend(page, chart.id))[0].value;
-  }
-  await page.mouse.move(0, 0);
-  return texts;
+  const views = await edgeTexts(page, charts.map((chart) => chart.id));
+  return Object.fromEntries(charts.map((chart, i) => [chart.id, views[i].texts[0]]));
 }
 
-for (const {name, file, data: flights, history} of HISTORY_PAGES) {
+for (const {name, file, dir, data: flights, history} of HISTORY_PAGES) {
   test(`history page ${name} (${flights.length} flights)`, async (t) => {
     const opened = await open(file);
     const {page} = opened;
@@ -86,9 +78,7 @@ for (const {name, file, data: flights, history} of HISTORY_PAGES) {
     // One zoom for all: a drag across one chart narrows every chart to the same dates.
     const before = await leftEdgeTexts(page, plan);
     const first = plan.find((c) => c.id === 'OIL_max') || plan[0];
-    const plot = page.locator(`[data-chart="${first.id}"] .u-over`);
-    await plot.scrollIntoViewIfNeeded();
-    const box = await plot.boundingBox();
+    const box = await plotBox(page, first.id);
     await page.mouse.move(box.x + box.width * 0.4, box.y + box.height / 2);
     await page.mouse.down();
     await page.mouse.move(box.x + box.width * 0.6, box.y + box.height / 2, {steps: 5});
@@ -139,7 +129,7 @@ for (const {name, file, data: flights, history} of HISTORY_PAGES) {
       assert.deepEqual(top.map((r) => r.flight), sorted.slice(0, top.length), 'sorted by findings');
     }
     for (const flight of flights.filter((f) => f.page)) {
-      const target = path.join(DIR, decodeURIComponent(PageLinks.relativeHref(flight.page)));
+      const target = path.join(dir, decodeURIComponent(PageLinks.relativeHref(flight.page)));
       assert.ok(fs.existsSync(target), `${flight.page} exists`);
       assert.equal(readData(target, 'flight-data').flight, flight.flight, flight.page);
     }
@@ -152,7 +142,7 @@ for (const {name, file, data: flights, history} of HISTORY_PAGES) {
         page.locator(`table.log a[href="${PageLinks.relativeHref(flight.page)}"]`).click(),
       ]);
       assert.equal(await page.$eval('#flight-data', (e) => JSON.parse(e.textContent).flight), flight.flight);
-      assert.equal(decodeURIComponent(new URL(page.url()).pathname), path.resolve(DIR, flight.page));
+      assert.equal(decodeURIComponent(new URL(page.url()).pathname), path.resolve(dir, flight.page));
       await page.goBack();
     }
     assertQuiet(opened, name);

@@ -1,48 +1,57 @@
 // Writes the data files of the browser tests' own cases:
 //
-//   make_page_samples <file>                                  the timing case
-//   make_page_samples --health <file> <findings.json> [--twin] the engine-health case
+//   make_page_samples <file>                                 the timing flight
+//   make_page_samples --download <file> [--damaged] <flight>...  a download of planned flights
+//   make_page_samples --fleet <folder>                       2,000 short flights in four files
 //
-// The timing case is one twin-engine flight of about three hours at six seconds (1,800 rows)
+// The timing flight is one twin-engine flight of about three hours at six seconds (1,800 rows)
 // with 30 data columns, every one of them moving, made by the benchmark's synthetic flights.
 //
-// The engine-health case is one flight of 40 minutes at six seconds (single engine, or the
-// twin with --twin) whose values are planned so that it holds known findings: a CHT at or
-// above 400 F in the climb, a leaning and an enriching mixture sweep with each cylinder's
-// EGT peaking at a planned fuel flow, an EGT probe that jumps, one that fails (NA to the
-// end), oil at or above 245 F, and a CHT cooling 72 F/min in the descent. Beside the data
-// file it writes those findings, found in the very rows written, as the JSON members
-// "findings", "findings_left_out" and "limits" of a chart page's data. The same bytes on
-// every run.
-#include <algorithm>
+// The planned flights last 40 minutes at six seconds, with values planned so that each holds
+// known engine-health findings: a CHT at or above 400 F in the climb, a leaning and an
+// enriching mixture sweep with each cylinder's EGT peaking at a planned fuel flow, an EGT
+// probe that jumps and one that fails (NA to the end), oil at or above 245 F, a CHT cooling
+// 72 F/min in the descent, or none of them. Flights 201-206 are the single engine's (N530TX,
+// model 830), 211-214 the twin's (N76TW, model 760), each on its own day of May 2026. A
+// download holds the flights named, in that order, all of one aircraft; with --damaged a
+// record of its second flight has a wrong checksum.
+//
+// The fleet is N2000K's 2,000 flights over three years from April 2023, of ten to forty
+// minutes at a minute a row, in four files of 500 flights named by their last flight's date
+// ("R260331.JPI"). Its CHTs creep up over the years and now and then one passes 400 F.
+//
+// The same bytes on every run.
 #include <array>
-#include <climits>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
-#include <fstream>
-#include <map>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "data_file_writer.h"
+#include "rng.h"
 #include "support/data_builder.h"
 #include "synthetic_flight.h"
 
 namespace {
 
 using datmend::bench::FlightPlan;
+using datmend::bench::Rng;
 using datmend::testdata::DataFileSpec;
 using datmend::testdata::FlightSpec;
 using datmend::testdata::RecordSpec;
+
+// ---- The timing flight.
 
 // Per engine E1-E5, C1-C5, OIL, DIF, FF and USD; OAT, BAT and MARK.
 constexpr uint32_t kThirtyColumns = 0x0A10F87D;
 constexpr uint64_t kRows = 1800;
 
-int write_timing_case(const char* path) {
+int write_timing_flight(const char* path) {
   FlightPlan plan;
   plan.flight_number = 7;
   plan.model = 760;
@@ -64,18 +73,77 @@ int write_timing_case(const char* path) {
   return 0;
 }
 
-// ---- The engine-health case.
+// ---- What the planned flights and the fleet record.
+
+constexpr int kCylinders = 6;
+// BAT and MARK, C1-C6, E1-E6, OIL, OAT, RPM, FF and USD, MAP (and so HP).
+constexpr uint32_t kEngineFlags = 0x1u | (0x3Fu << 2) | (0x3Fu << 11) | (1u << 20) | (1u << 25) |
+                                  (1u << 26) | (1u << 27) | (1u << 30);
+// The slots of the first engine's values; the second engine's lie kEngineStride further.
+constexpr int kEngineStride = 24;
+constexpr int kEgtSlot = 0, kChtSlot = 8, kOilSlot = 15, kUsedSlot = 22, kFlowSlot = 23;
+constexpr int kMarkSlot = 16, kBatSlot = 20, kOatSlot = 21, kHpSlot = 30, kMapSlot = 40;
+
+// The values as the decoder holds them, so that every record carries exactly the change
+// from the row before.
+struct Recorder {
+  std::array<int, 48> values{};
+  bool twin = false;
+
+  explicit Recorder(bool is_twin) : twin(is_twin) {
+    values.fill(240);
+    if (!twin) values[kHpSlot] = values[42] = 0;
+  }
+
+  void move(RecordSpec& record, int slot, int target) {
+    record.change(slot, target - values[slot]);
+    values[slot] = target;
+  }
+
+  // RPM lives in slot 41 with its high byte in slot 42, merged after every record.
+  void move_rpm(RecordSpec& record, int target) {
+    const int change = target - values[41];
+    if (!twin) {
+      record.change_rpm(change);
+    } else {
+      // The twin neither negates the high byte nor starts it at 0: cancel what it holds.
+      const int size = change >= 0 ? change : -change;
+      const bool subtract = change < 0;
+      const int wanted_high = subtract ? -(size >> 8) : size >> 8;
+      if ((size & 0xFF) != 0) record.delta(41, static_cast<uint8_t>(size & 0xFF), subtract);
+      const int high_change = wanted_high - values[42];
+      if (high_change != 0) {
+        record.delta(42, static_cast<uint8_t>(std::abs(high_change)), high_change < 0);
+      }
+      values[42] = 0;
+    }
+    values[41] = target;
+  }
+};
+
+// The values of the whole aircraft that a row shows besides the engines'.
+struct AircraftRow {
+  int battery;  // tenths of a volt
+  int oat;
+  int map;  // tenths of an inch
+  int hp;   // percent
+  int rpm;
+  int mark;
+};
+
+void move_aircraft(Recorder& recorder, RecordSpec& record, const AircraftRow& row) {
+  recorder.move(record, kBatSlot, row.battery);
+  recorder.move(record, kOatSlot, row.oat);
+  recorder.move(record, kMapSlot, row.map);
+  recorder.move(record, kHpSlot, row.hp);
+  recorder.move_rpm(record, row.rpm);
+  recorder.move(record, kMarkSlot, row.mark);
+}
+
+// ---- The planned flights.
 
 constexpr int kInterval = 6;
 constexpr int kLastTime = 2394;  // 400 rows
-constexpr int kCylinders = 6;
-// BAT and MARK, C1-C6, E1-E6, OIL, OAT, RPM, FF and USD, MAP (and so HP).
-constexpr uint32_t kHealthFlags = 0x1u | (0x3Fu << 2) | (0x3Fu << 11) | (1u << 20) | (1u << 25) |
-                                  (1u << 26) | (1u << 27) | (1u << 30);
-constexpr int kChtLimit = 400;
-constexpr int kOilLimit = 245;
-constexpr int kCoolingLimit = 60;  // F per minute
-constexpr int kGamiLimit = 10;     // tenths of a GPH
 
 // The sweeps: leaning from 14.0 to 10.0 GPH from 900 s, held, then enriching back from 1200 s,
 // a tenth of a GPH a row. Each cylinder's EGT falls 3 F for every tenth of a GPH away from
@@ -109,7 +177,7 @@ int along(std::span<const Knot> knots, int t) {
   return knots.back().value;
 }
 
-// What happens to one engine during the flight.
+// What happens to one engine during a planned flight.
 struct EnginePlan {
   bool sweeps = false;   // leaned and enriched; else held at 14.0 GPH in cruise
   bool hot_cht = false;  // C4 at or above the limit in the climb
@@ -117,6 +185,40 @@ struct EnginePlan {
   bool cooling = false;  // C3 cooled fast in the descent
   bool probes = false;   // E2 jumps, E5 fails
 };
+
+struct PlannedFlight {
+  uint16_t number;
+  int day;  // of May 2026
+  int hour;
+  int minute;
+  std::vector<EnginePlan> engines;  // one, or the twin's left and right
+};
+
+const std::vector<PlannedFlight>& planned_flights() {
+  static const std::vector<PlannedFlight> flights = {
+      {201,
+       20,
+       10,
+       30,
+       {{.sweeps = true, .hot_cht = true, .hot_oil = true, .cooling = true, .probes = true}}},
+      {202, 21, 9, 15, {{}}},
+      {203, 22, 14, 5, {{.sweeps = true}}},
+      {204, 24, 8, 40, {{.hot_cht = true, .hot_oil = true}}},
+      {205, 26, 16, 20, {{.sweeps = true, .cooling = true}}},
+      {206, 27, 11, 0, {{.probes = true}}},
+      // The left engine runs hot and has the probe faults, the right one is swept and cools
+      // fast.
+      {211,
+       20,
+       10,
+       30,
+       {{.hot_cht = true, .hot_oil = true, .probes = true}, {.sweeps = true, .cooling = true}}},
+      {212, 23, 9, 50, {{}, {}}},
+      {213, 25, 13, 10, {{.sweeps = true}, {.hot_cht = true}}},
+      {214, 28, 15, 45, {{}, {.cooling = true}}},
+  };
+  return flights;
+}
 
 int fuel_flow(const EnginePlan& plan, int t) {
   static constexpr Knot kFlow[] = {{0, 170}, {300, 170}, {330, 140}, {2100, 140}, {2160, 60}};
@@ -144,7 +246,8 @@ int egt(const EnginePlan& plan, int cylinder, int t) {
   return value;
 }
 
-int cht(const EnginePlan& plan, int cylinder, int t) {
+// `warmer`: how much warmer than the coolest of the flights the ordinary cylinders run.
+int cht(const EnginePlan& plan, int cylinder, int t, int warmer) {
   if (plan.hot_cht && cylinder == 3) {
     static constexpr Knot kHot[] = {{0, 370},   {114, 398}, {120, 400},  {195, 412}, {270, 400},
                                     {276, 398}, {330, 366}, {2100, 366}, {2400, 316}};
@@ -155,9 +258,9 @@ int cht(const EnginePlan& plan, int cylinder, int t) {
                                         {2160, 360}, {2220, 288}, {2400, 270}};
     return along(kCooling, t);
   }
-  const int cruise = 352 + 4 * cylinder;
-  const Knot knots[] = {{0, 360 + 3 * cylinder},
-                        {300, 378 + 3 * cylinder},
+  const int cruise = 352 + 4 * cylinder + warmer;
+  const Knot knots[] = {{0, 360 + 3 * cylinder + warmer},
+                        {300, 378 + 3 * cylinder + warmer},
                         {330, cruise},
                         {2100, cruise},
                         {2400, cruise - 50}};
@@ -171,211 +274,19 @@ int oil(const EnginePlan& plan, int t) {
   return plan.hot_oil ? along(kHot, t) : along(kCool, t);
 }
 
-// The values as the decoder holds them, so that every record carries exactly the change
-// from the row before; and the values of each column as the CSV prints them.
-struct Recorder {
-  std::array<int, 48> values{};
-  bool twin = false;
-  std::map<std::string, std::vector<int>> columns;  // column -> value per row (INT32_MIN: NA)
-
-  explicit Recorder(bool is_twin) : twin(is_twin) {
-    values.fill(240);
-    if (!twin) values[30] = values[42] = 0;
-  }
-
-  void move(RecordSpec& record, int slot, int target) {
-    record.change(slot, target - values[slot]);
-    values[slot] = target;
-  }
-
-  // RPM lives in slot 41 with its high byte in slot 42, merged after every record.
-  void move_rpm(RecordSpec& record, int target) {
-    const int change = target - values[41];
-    if (!twin) {
-      record.change_rpm(change);
-    } else {
-      // The twin neither negates the high byte nor starts it at 0: cancel what it holds.
-      const int size = change >= 0 ? change : -change;
-      const bool subtract = change < 0;
-      const int wanted_high = subtract ? -(size >> 8) : size >> 8;
-      if ((size & 0xFF) != 0) record.delta(41, static_cast<uint8_t>(size & 0xFF), subtract);
-      const int high_change = wanted_high - values[42];
-      if (high_change != 0) {
-        record.delta(42, static_cast<uint8_t>(std::abs(high_change)), high_change < 0);
-      }
-      values[42] = 0;
-    }
-    values[41] = target;
-  }
-};
-
-struct Span {
-  int start;
-  int end;
-  int peak;  // highest value, or highest rate in tenths
-  int at;
-};
-
-// Spans of rows where `test(row)` holds.
-template <typename Test>
-std::vector<Span> spans_where(size_t rows, Test test, const std::vector<int>& values) {
-  std::vector<Span> spans;
-  for (size_t row = 0; row < rows; ++row) {
-    if (!test(row)) continue;
-    const int t = static_cast<int>(row) * kInterval;
-    if (!spans.empty() && spans.back().end == t - kInterval) {
-      spans.back().end = t;
-      if (values[row] > spans.back().peak) spans.back() = {spans.back().start, t, values[row], t};
-    } else {
-      spans.push_back({t, t, values[row], t});
-    }
-  }
-  return spans;
-}
-
-std::string tenths(int value) {
-  return std::to_string(value / 10) + "." + std::to_string(std::abs(value % 10));
-}
-
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
-
-std::string engine_json(const std::string& engine) {
-  return engine.empty() ? "null" : quoted(engine);
-}
-
-struct Finding {
-  int start;
-  std::string json;
-};
-
-void add_sweep(std::vector<Finding>& findings, const Recorder& recorder, const std::string& engine,
-               int start, int end, const char* direction) {
-  struct Peak {
-    std::string column;
-    int ff, egt, at;
-  };
-  std::vector<Peak> peaks;
-  const std::vector<int>& flow = recorder.columns.at(engine + "FF");
-  for (int cylinder = 1; cylinder <= kCylinders; ++cylinder) {
-    const std::string column = engine + "E" + std::to_string(cylinder);
-    const std::vector<int>& values = recorder.columns.at(column);
-    Peak best{column, 0, -1, 0};
-    for (int t = start; t <= end; t += kInterval) {
-      const size_t row = static_cast<size_t>(t / kInterval);
-      if (values[row] > best.egt) best = {column, flow[row], values[row], t};
-    }
-    peaks.push_back(best);
-  }
-  std::stable_sort(peaks.begin(), peaks.end(),
-                   [](const Peak& a, const Peak& b) { return a.at < b.at; });
-  const auto [low, high] = std::minmax_element(
-      peaks.begin(), peaks.end(), [](const Peak& a, const Peak& b) { return a.ff < b.ff; });
-  const int spread = high->ff - low->ff;
-  std::string json = "{\"kind\":\"sweep\",\"engine\":" + engine_json(engine) +
-                     ",\"column\":null,\"start_s\":" + std::to_string(start) +
-                     ",\"end_s\":" + std::to_string(end) + ",\"value\":" + tenths(spread) +
-                     ",\"limit\":" + tenths(kGamiLimit) +
-                     ",\"alert\":" + (spread > kGamiLimit ? "true" : "false") +
-                     ",\"direction\":" + quoted(direction) + ",\"peaks\":[";
-  for (const Peak& peak : peaks) {
-    if (&peak != peaks.data()) json += ',';
-    json += "{\"column\":" + quoted(peak.column) + ",\"ff\":" + tenths(peak.ff) +
-            ",\"egt\":" + std::to_string(peak.egt) + ",\"at_s\":" + std::to_string(peak.at) + "}";
-  }
-  findings.push_back({start, json + "]}"});
-}
-
-std::string simple_finding(const char* kind, const std::string& engine, const std::string& column,
-                           int start, int end, const std::string& value, const std::string& limit) {
-  return std::string("{\"kind\":") + quoted(kind) + ",\"engine\":" + engine_json(engine) +
-         ",\"column\":" + quoted(column) + ",\"start_s\":" + std::to_string(start) +
-         ",\"end_s\":" + std::to_string(end) + ",\"value\":" + value + ",\"limit\":" + limit;
-}
-
-// The findings of the rows written, in time order.
-std::string findings_json(const Recorder& recorder, const std::vector<std::string>& engines,
-                          const std::vector<EnginePlan>& plans) {
-  const size_t rows = kLastTime / kInterval + 1;
-  std::vector<Finding> findings;
-  for (size_t e = 0; e < engines.size(); ++e) {
-    const std::string& engine = engines[e];
-    const std::string json_engine = engines.size() > 1 ? engine : "";
-    for (int cylinder = 1; cylinder <= kCylinders; ++cylinder) {
-      const std::string column = engine + "C" + std::to_string(cylinder);
-      const std::vector<int>& values = recorder.columns.at(column);
-      for (const Span& span : spans_where(
-               rows, [&](size_t row) { return values[row] >= kChtLimit; }, values)) {
-        findings.push_back(
-            {span.start, simple_finding("cht_over", json_engine, column, span.start, span.end,
-                                        std::to_string(span.peak), std::to_string(kChtLimit)) +
-                             ",\"alert\":true}"});
-      }
-      // Cooling: the fall over the minute that ends at each row, in F per minute.
-      std::vector<int> rates(rows, 0);
-      for (size_t row = 60 / kInterval; row < rows; ++row) {
-        rates[row] = values[row - 60 / kInterval] - values[row];
-      }
-      for (const Span& span : spans_where(
-               rows, [&](size_t row) { return rates[row] > kCoolingLimit; }, rates)) {
-        findings.push_back(
-            {span.start - 60,
-             simple_finding("cooling", json_engine, column, span.start - 60, span.end,
-                            tenths(span.peak * 10), std::to_string(kCoolingLimit)) +
-                 ",\"at_s\":" + std::to_string(span.at) + ",\"alert\":true}"});
-      }
-    }
-    const std::vector<int>& oil_values = recorder.columns.at(engine + "OIL");
-    for (const Span& span : spans_where(
-             rows, [&](size_t row) { return oil_values[row] >= kOilLimit; }, oil_values)) {
-      findings.push_back(
-          {span.start, simple_finding("oil_over", json_engine, engine + "OIL", span.start, span.end,
-                                      std::to_string(span.peak), std::to_string(kOilLimit)) +
-                           ",\"alert\":true}"});
-    }
-    if (plans[e].sweeps) {
-      add_sweep(findings, recorder, engine, kLeanStart, kLeanEnd, "leaning");
-      add_sweep(findings, recorder, engine, kRichStart, kRichEnd, "enriching");
-    }
-    if (plans[e].probes) {
-      findings.push_back(
-          {kJumpTime, simple_finding("probe_jump", json_engine, engine + "E2", kJumpTime, kJumpTime,
-                                     std::to_string(kJump), "300") +
-                          ",\"alert\":true}"});
-      findings.push_back({kFailTime, simple_finding("probe_na", json_engine, engine + "E5",
-                                                    kFailTime, kLastTime, "null", "null") +
-                                         ",\"alert\":true}"});
-    }
-  }
-  std::stable_sort(findings.begin(), findings.end(),
-                   [](const Finding& a, const Finding& b) { return a.start < b.start; });
-  std::string json = "{\"findings\":[";
-  for (const Finding& finding : findings) {
-    if (&finding != findings.data()) json += ",\n";
-    json += finding.json;
-  }
-  json += "],\"findings_left_out\":0,\"limits\":{\"cht\":" + std::to_string(kChtLimit) +
-          ",\"oil\":" + std::to_string(kOilLimit) +
-          ",\"cooling\":" + std::to_string(kCoolingLimit) + ",\"gami\":" + tenths(kGamiLimit) +
-          "}}\n";
-  return json;
-}
-
-int write_health_case(const char* data_path, const char* findings_path, bool twin) {
-  const std::vector<std::string> engines =
-      twin ? std::vector<std::string>{"L", "R"} : std::vector<std::string>{""};
-  // The single engine has it all; on the twin the left engine runs hot and has the probe
-  // faults, the right one is swept and cools fast.
-  const std::vector<EnginePlan> plans =
-      twin ? std::vector<EnginePlan>{{false, true, true, false, true},
-                                     {true, false, false, true, false}}
-           : std::vector<EnginePlan>{{true, true, true, true, true}};
+FlightSpec planned_flight(const PlannedFlight& planned) {
+  const bool twin = planned.engines.size() > 1;
+  // The flights differ a little in their temperatures, so that their trends are no flat lines;
+  // the climb's CHTs stay below 400 F.
+  const int warmer = (planned.number % 3) * 2;
+  const int hotter = (planned.number % 4) * 6;
   FlightSpec flight;
-  flight.flight_number = twin ? 202 : 201;
-  flight.flags = kHealthFlags;
+  flight.flight_number = planned.number;
+  flight.flags = kEngineFlags;
   flight.unit_flags = 0x20;
   flight.interval = kInterval;
-  flight.date = datmend::testdata::pack_date(26, 5, 20);
-  flight.time = datmend::testdata::pack_time(10, 30, 10);
+  flight.date = datmend::testdata::pack_date(26, 5, planned.day);
+  flight.time = datmend::testdata::pack_time(planned.hour, planned.minute, 10);
 
   Recorder recorder(twin);
   std::array<double, 2> used{};  // tenths of a gallon
@@ -383,71 +294,208 @@ int write_health_case(const char* data_path, const char* findings_path, bool twi
     RecordSpec record;
     const bool climbing = t < 300;
     const bool descending = t > 2100;
-    for (size_t e = 0; e < engines.size(); ++e) {
-      const EnginePlan& plan = plans[e];
-      const std::string& engine = engines[e];
-      const int base = 24 * static_cast<int>(e);
+    for (size_t e = 0; e < planned.engines.size(); ++e) {
+      const EnginePlan& plan = planned.engines[e];
+      const int base = kEngineStride * static_cast<int>(e);
       for (int cylinder = 0; cylinder < kCylinders; ++cylinder) {
-        const std::string number = std::to_string(cylinder + 1);
-        const int e_value = egt(plan, cylinder, t);
         if (plan.probes && cylinder == 4 && t >= kFailTime) {
-          record.not_available(base + cylinder);
-          recorder.columns[engine + "E" + number].push_back(INT32_MIN);
+          record.not_available(base + kEgtSlot + cylinder);
         } else {
-          recorder.move(record, base + cylinder, e_value);
-          recorder.columns[engine + "E" + number].push_back(e_value);
+          recorder.move(record, base + kEgtSlot + cylinder, egt(plan, cylinder, t) + hotter);
         }
-        const int c_value = cht(plan, cylinder, t);
-        recorder.move(record, base + 8 + cylinder, c_value);
-        recorder.columns[engine + "C" + number].push_back(c_value);
+        recorder.move(record, base + kChtSlot + cylinder, cht(plan, cylinder, t, warmer));
       }
-      const int oil_value = oil(plan, t);
-      recorder.move(record, base + 15, oil_value);
-      recorder.columns[engine + "OIL"].push_back(oil_value);
+      recorder.move(record, base + kOilSlot, oil(plan, t));
       const int flow = fuel_flow(plan, t);
-      recorder.move(record, base + 23, flow);
-      recorder.columns[engine + "FF"].push_back(flow);
+      recorder.move(record, base + kFlowSlot, flow);
       used[e] += flow / 600.0;
-      recorder.move(record, base + 22, static_cast<int>(used[e]));
+      recorder.move(record, base + kUsedSlot, static_cast<int>(used[e]));
     }
-    recorder.move(record, 20, 141);                                 // battery, tenths of a volt
-    recorder.move(record, 21, climbing ? 12 : descending ? 9 : 4);  // OAT
-    recorder.move(record, 40, climbing ? 248 : descending ? 180 : 232);  // MAP, tenths
-    recorder.move(record, 30, climbing ? 78 : descending ? 35 : 65);     // HP, percent
-    recorder.move_rpm(record, climbing ? 2620 : descending ? 1900 : 2400);
-    recorder.move(record, 16, t == 600 ? 1 : 0);  // one mark
+    move_aircraft(recorder, record,
+                  {.battery = 141,
+                   .oat = climbing     ? 12
+                          : descending ? 9
+                                       : 4,
+                   .map = climbing     ? 248
+                          : descending ? 180
+                                       : 232,
+                   .hp = climbing     ? 78
+                         : descending ? 35
+                                      : 65,
+                   .rpm = climbing     ? 2620
+                          : descending ? 1900
+                                       : 2400,
+                   .mark = t == 600 ? 1 : 0});
     flight.records.push_back(record);
   }
+  return flight;
+}
 
+DataFileSpec instrument(bool twin) {
   DataFileSpec file;
   file.model = twin ? 760 : 830;
-  file.feature_flags = kHealthFlags;
+  file.feature_flags = kEngineFlags;
   file.firmware_version = twin ? "152" : "310";
   file.aircraft_number = twin ? "N76TW" : "N530TX";
-  file.flights.push_back(flight);
-  datmend::testdata::write_file(data_path, datmend::testdata::build_bytes(file));
-  std::ofstream out(findings_path, std::ios::binary);
-  out << findings_json(recorder, engines, plans);
-  out.close();
-  if (!out) throw std::runtime_error(std::string("cannot write ") + findings_path);
+  return file;
+}
+
+// A record in the middle of the flight, its checksum turned wrong.
+void damage(FlightSpec& flight) {
+  RecordSpec& record = flight.records.at(flight.records.size() / 2);
+  const uint8_t good = datmend::testdata::encode_record(record, flight.form).back();
+  record.checksum = static_cast<uint8_t>(good ^ 0xFF);
+}
+
+int write_download(const std::string& path, bool damaged, std::span<char* const> numbers) {
+  std::vector<FlightSpec> flights;
+  std::vector<bool> twins;
+  for (const char* text : numbers) {
+    const int number = std::atoi(text);
+    const PlannedFlight* planned = nullptr;
+    for (const PlannedFlight& flight : planned_flights()) {
+      if (flight.number == number) planned = &flight;
+    }
+    if (planned == nullptr) throw std::runtime_error(std::string("no planned flight ") + text);
+    twins.push_back(planned->engines.size() > 1);
+    if (twins.back() != twins.front()) throw std::runtime_error("flights of two aircraft");
+    flights.push_back(planned_flight(*planned));
+  }
+  if (flights.empty() || (damaged && flights.size() < 2)) {
+    throw std::runtime_error("too few flights");
+  }
+  if (damaged) damage(flights[1]);
+  DataFileSpec file = instrument(twins.front());
+  file.flights = std::move(flights);
+  datmend::testdata::write_file(path, datmend::testdata::build_bytes(file));
   return 0;
+}
+
+// ---- The fleet.
+
+constexpr int kFleetFiles = 4;
+constexpr int kFleetFlightsPerFile = 500;
+constexpr int kFleetFlights = kFleetFiles * kFleetFlightsPerFile;
+constexpr int kFleetDays = 3 * 365;
+constexpr int kFleetInterval = 60;
+
+// The day of flight `index` of the fleet, from its first: at most two flights a day.
+int fleet_day(int index) { return index * kFleetDays / kFleetFlights; }
+
+std::chrono::year_month_day fleet_date(int index) {
+  const std::chrono::sys_days first = std::chrono::year{2023} / std::chrono::April / 1;
+  return std::chrono::year_month_day{first + std::chrono::days{fleet_day(index)}};
+}
+
+// Flight `index` of the fleet: climb, cruise and descent, a row a minute.
+FlightSpec fleet_flight(int index, Rng& rng) {
+  const std::chrono::year_month_day date = fleet_date(index);
+  FlightSpec flight;
+  flight.flight_number = static_cast<uint16_t>(index + 1);
+  flight.flags = kEngineFlags;
+  flight.unit_flags = 0x20;
+  flight.interval = kFleetInterval;
+  flight.date = datmend::testdata::pack_date(static_cast<int>(date.year()) - 2000,
+                                             static_cast<int>(unsigned{date.month()}),
+                                             static_cast<int>(unsigned{date.day()}));
+  // The second flight of a day in the afternoon, after the first.
+  const bool second = index > 0 && fleet_day(index - 1) == fleet_day(index);
+  const int hour = second ? rng.between(13, 17) : rng.between(7, 11);
+  const int minute = rng.between(0, 59);
+  flight.time = datmend::testdata::pack_time(hour, minute, 2 * rng.between(0, 29));
+  // Warm in July, cold in January; the CHTs creep up 20 F over the three years.
+  const int day_of_year = (index * kFleetDays / kFleetFlights + 90) % 365;
+  const int season = static_cast<int>(std::lround(20 * std::sin((day_of_year - 100) * 0.0172)));
+  const int creep = index * 20 / kFleetFlights;
+  const bool hot = rng.one_in(15);
+  std::array<int, kCylinders> egt_base{};
+  std::array<int, kCylinders> cht_base{};
+  for (int c = 0; c < kCylinders; ++c) {
+    egt_base[c] = 1380 + 9 * c + rng.between(-25, 25);
+    cht_base[c] = 335 + 5 * c + creep + season / 2 + rng.between(-8, 12);
+  }
+  if (hot) {
+    const int cylinder = rng.below(kCylinders);
+    cht_base[cylinder] = 400 + rng.between(2, 15);
+  }
+  const int oil_base = 182 + season + rng.between(0, 25);
+  const int cruise_flow = rng.between(125, 150);
+  const int rows = rng.between(10, 40);
+
+  Recorder recorder(false);
+  double used = 0;  // tenths of a gallon
+  for (int row = 0; row < rows; ++row) {
+    RecordSpec record;
+    const bool climbing = row == 0;
+    const bool descending = row == rows - 1;
+    const int below = climbing ? 90 : descending ? 300 : 0;
+    for (int c = 0; c < kCylinders; ++c) {
+      recorder.move(record, kEgtSlot + c, egt_base[c] - below + rng.between(-6, 6));
+      recorder.move(record, kChtSlot + c, cht_base[c] - (descending ? 40 : 0) + rng.between(-3, 3));
+    }
+    recorder.move(record, kOilSlot, oil_base + rng.between(-2, 2));
+    const int flow = climbing ? 172 : descending ? 60 : cruise_flow;
+    recorder.move(record, kFlowSlot, flow);
+    recorder.move(record, kUsedSlot, static_cast<int>(used));
+    used += flow * kFleetInterval / 3600.0;
+    move_aircraft(recorder, record,
+                  {.battery = rng.between(139, 143),
+                   .oat = 45 + season + (climbing ? 8 : 0),
+                   .map = climbing     ? 290
+                          : descending ? 180
+                                       : rng.between(228, 245),
+                   .hp = climbing     ? 80
+                         : descending ? 35
+                                      : rng.between(62, 72),
+                   .rpm = climbing     ? 2650
+                          : descending ? 1900
+                                       : rng.between(2350, 2450),
+                   .mark = 0});
+    flight.records.push_back(record);
+  }
+  return flight;
+}
+
+int write_fleet(const std::string& folder) {
+  Rng rng{2000};
+  for (int f = 0; f < kFleetFiles; ++f) {
+    DataFileSpec file = instrument(false);
+    file.aircraft_number = "N2000K";
+    const int last = (f + 1) * kFleetFlightsPerFile - 1;
+    for (int i = f * kFleetFlightsPerFile; i <= last; ++i) {
+      file.flights.push_back(fleet_flight(i, rng));
+    }
+    const std::chrono::year_month_day date = fleet_date(last);
+    char name[16];
+    std::snprintf(name, sizeof name, "R%02d%02u%02u.JPI", static_cast<int>(date.year()) % 100,
+                  unsigned{date.month()}, unsigned{date.day()});
+    datmend::testdata::write_file(folder + "/" + name, datmend::testdata::build_bytes(file));
+  }
+  return 0;
+}
+
+int usage() {
+  std::fputs(
+      "usage: make_page_samples <file>\n"
+      "       make_page_samples --download <file> [--damaged] <flight>...\n"
+      "       make_page_samples --fleet <folder>\n",
+      stderr);
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string mode = argc > 1 ? argv[1] : "";
-  const bool health =
-      mode == "--health" && (argc == 4 || (argc == 5 && std::string(argv[4]) == "--twin"));
-  if (argc != 2 && !health) {
-    std::fputs(
-        "usage: make_page_samples <output file>\n"
-        "       make_page_samples --health <output file> <findings file> [--twin]\n",
-        stderr);
-    return 2;
-  }
+  const std::span<char* const> args(argv + 1, static_cast<size_t>(argc - 1));
+  const std::string mode = args.empty() ? "" : args[0];
   try {
-    return health ? write_health_case(argv[2], argv[3], argc == 5) : write_timing_case(argv[1]);
+    if (mode == "--download" && args.size() >= 3) {
+      const bool damaged = std::string(args[2]) == "--damaged";
+      return write_download(args[1], damaged, args.subspan(damaged ? 3 : 2));
+    }
+    if (mode == "--fleet" && args.size() == 2) return write_fleet(args[1]);
+    if (args.size() == 1 && mode.rfind("--", 0) != 0) return write_timing_flight(args[0]);
+    return usage();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "make_page_samples: %s\n", error.what());
     return 1;

@@ -74,7 +74,16 @@ export function pageColumns(data) {
 export const planOf = (data) => (data.time.length ?
   PagePlan.chartPlan(pageColumns(data).columns, data.units).flat() : []);
 
-// ---- The browser: one per time zone, started with a fresh profile and no network.
+// The aircraft's history pages: one folder per aircraft in history/, each page with its folder.
+export function historyPages() {
+  const root = path.join(PAGES_DIR, 'history');
+  const folders = fs.existsSync(root) ? fs.readdirSync(root).sort() : [];
+  return folders.flatMap((folder) => findPages(path.join(root, folder)).histories
+      .map((page) => ({...page, dir: path.join(root, folder)})));
+}
+
+// ---- The browser: one per time zone, started when a page is first opened in that zone, with
+// a fresh profile and no network, and shared by every test of the process.
 
 const browsers = {};
 
@@ -108,19 +117,22 @@ export async function launch(zone) {
   throw lastError;
 }
 
-// Starts the browsers before the file's tests and closes them after.
+// Closes the browsers after the tests (of every file that the process runs).
 export function useBrowsers() {
-  before(startBrowsers);
+  before(() => fs.mkdirSync(ARTIFACTS_DIR, {recursive: true}));
   after(closeBrowsers);
 }
 
-async function startBrowsers() {
-  fs.mkdirSync(ARTIFACTS_DIR, {recursive: true});
-  for (const zone of ZONES) browsers[zone] = await launch(zone);
+function browser(zone) {
+  browsers[zone] ??= launch(zone);
+  return browsers[zone];
 }
 
 async function closeBrowsers() {
-  for (const {context, profile} of Object.values(browsers)) {
+  for (const [zone, started] of Object.entries(browsers)) {
+    delete browsers[zone];
+    const {context, profile} = await started.catch(() => ({}));
+    if (!context) continue;
     await context.close();
     fs.rmSync(profile, {recursive: true, force: true});
   }
@@ -129,13 +141,13 @@ async function closeBrowsers() {
 // Opens a page and returns it with the console errors it gave and the time it took to draw.
 // `touch`: the page is opened as on a touch screen.
 export async function open(file, {zone = 'UTC', viewport = VIEWPORT, touch = false} = {}) {
-  const browser = browsers[zone];
-  const page = await browser.context.newPage();
+  const {context, blocked} = await browser(zone);
+  const page = await context.newPage();
   page.setDefaultTimeout(30000);
   await page.setViewportSize(viewport);
   let cdp = null;
   if (touch) {
-    cdp = await browser.context.newCDPSession(page);
+    cdp = await context.newCDPSession(page);
     await cdp.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
   }
   const errors = [];
@@ -145,7 +157,7 @@ export async function open(file, {zone = 'UTC', viewport = VIEWPORT, touch = fal
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(pathToFileURL(file).href, {waitUntil: 'load'});
   const drawnMs = await settle(page);
-  return {page, cdp, errors, drawnMs, blocked: browser.blocked};
+  return {page, cdp, errors, drawnMs, blocked};
 }
 
 // Waits for two frames: whatever a resize or a change of media redraws is drawn.
@@ -195,11 +207,42 @@ export async function legend(page, chartId) {
   }));
 }
 
+// The box of a chart's plot on the screen, scrolled into view first where it is not: one call
+// to the page, which waits for a frame only where it scrolled.
+export function plotBox(page, chartId) {
+  return page.$eval(`[data-chart="${chartId}"] .u-over`, async (over) => {
+    const box = over.getBoundingClientRect();
+    if (box.top < 0 || box.bottom > innerHeight || box.left < 0 || box.right > innerWidth) {
+      over.scrollIntoView({block: 'center'});
+      // The chart takes its new place from the scroll event, which comes with the next frame.
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    }
+    const {x, y, width, height} = over.getBoundingClientRect();
+    return {x, y, width, height};
+  });
+}
+
+// What the legends of charts read (their first entry: the time, or the x value) with the
+// pointer at the left and at the right edge of each plot, and each plot's width: the view of
+// every chart, read in one call to the page by mouse events sent to each plot, wherever the
+// page is scrolled. The tests of the pointer itself move the real mouse.
+export function edgeTexts(page, chartIds) {
+  return page.evaluate((ids) => ids.map((id) => {
+    const section = document.querySelector(`[data-chart="${id}"]`);
+    const over = section.querySelector('.u-over');
+    const box = over.getBoundingClientRect();
+    const texts = [box.left + 1, box.right - 1].map((clientX) => {
+      over.dispatchEvent(new MouseEvent('mousemove', {clientX, clientY: box.top + box.height / 2}));
+      return section.querySelector('.u-legend .u-series .u-value').textContent.trim();
+    });
+    over.dispatchEvent(new MouseEvent('mouseleave'));
+    return {texts, width: box.width};
+  }), chartIds);
+}
+
 // The point of a chart's plot at the time of `row`.
 export async function rowPoint(page, data, chartId, row) {
-  const plot = page.locator(`[data-chart="${chartId}"] .u-over`);
-  await plot.scrollIntoViewIfNeeded();
-  const box = await plot.boundingBox();
+  const box = await plotBox(page, chartId);
   const first = data.time[0];
   const last = data.time[data.time.length - 1];
   const fraction = last === first ? 0.5 : (data.time[row] - first) / (last - first);
@@ -224,7 +267,7 @@ export const legendTime = (data, row) => PageClock.flightClock(data).legendText(
 // holds more than one row the cursor takes the nearest of them.
 export async function shownRow(page, data, chartId, row) {
   const clock = (await legend(page, chartId))[0].value;
-  const width = (await page.locator(`[data-chart="${chartId}"] .u-over`).boundingBox()).width;
+  const {width} = await plotBox(page, chartId);
   const reach = Math.ceil(data.time.length / width) + 1;
   for (let step = 0; step <= reach; step++) {
     for (const candidate of [row - step, row + step]) {

@@ -1,8 +1,9 @@
 // Opens the chart pages that datmend wrote in a real browser (Chromium, headless) and checks
-// what a reader sees: charts drawn, the legend at a row, lines hidden from the legend, times
-// independent of the computer's zone, the links of the flights page, the layout on a wide
-// screen, a narrow window and a phone, on paper (print style and a PDF), touch, nothing
-// loaded from anywhere and no error in the console. What a page should show is worked out
+// what a reader sees: charts drawn, the legend at a row, lines hidden from the legend, the
+// twin's engines told apart, times independent of the computer's zone, the links, sorting
+// and alerts of the flights page, the layout on a wide screen, a narrow window and a phone,
+// on paper (print style and a PDF), touch, nothing loaded from anywhere and no error in the
+// console. What a page should show is worked out
 // by the pages' own modules (pages/*.js), which node's tests check on their own.
 // findings.test.mjs and history.test.mjs check the engine-health findings and the
 // aircraft's history.
@@ -11,7 +12,7 @@
 //
 // The folder must hold the pages of a single-engine flight, of a twin flight and of a file's
 // flights, a folder odd/ with the pages of a data file whose name holds "#", "?" and "%",
-// and a folder history/ with history pages. DATMEND_ARTIFACTS_DIR (default
+// and a folder history/ with a folder per aircraft that holds its history page. DATMEND_ARTIFACTS_DIR (default
 // build/browser-artifacts) receives screenshots and PDFs; CHROMIUM (default
 // /usr/bin/chromium) names the browser.
 import {test} from 'node:test';
@@ -20,31 +21,92 @@ import fs from 'node:fs';
 import {createRequire} from 'node:module';
 import path from 'node:path';
 import {
-  ARTIFACTS_DIR, PAGES_DIR, PAPER, PAPER_ACROSS, WIDTHS, ZONES, assertLegendsAt, assertQuiet, chosenRow,
-  colourCounts, findPages, hoverRow, isTwin, legend, legendTime, open, pageColumns, planOf,
-  readData, rowPoint, settle, shownRow, useBrowsers,
+  ARTIFACTS_DIR, PAGES_DIR, PAPER, PAPER_ACROSS, WIDTHS, ZONES, assertLegendsAt, assertQuiet,
+  chosenRow, colourCounts, findPages, historyPages, hoverRow, isTwin, legend, legendTime, open,
+  pageColumns, planOf, plotBox, readData, rowPoint, settle, shownRow, useBrowsers,
 } from './page_support.mjs';
 
 const require = createRequire(import.meta.url);
 const PageClock = require('../../pages/clock.js');
+const PageFindings = require('../../pages/finding_texts.js');
 const PageLog = require('../../pages/log_table.js');
 const PageLinks = require('../../pages/links.js');
 const PageTrends = require('../../pages/trend_plan.js');
 
 const {charts: CHART_PAGES, lists: FLIGHTS_PAGES} = findPages(PAGES_DIR);
-const {histories: HISTORY_PAGES} = findPages(path.join(PAGES_DIR, 'history'));
-// The pages whose layout is checked at every width and on paper: a single-engine flight
-// with findings, a twin flight, the flights page with the most flights and the smallest
-// history.
+const HISTORY_PAGES = historyPages();
+// The pages whose layout is checked at every width and on paper: a single-engine flight and a
+// twin flight with the most to show (mixture sweeps and their lean-find charts, or else
+// findings), the flights page with the most flights and the histories of a few flights (the
+// long one is drawn alike).
+const richest = (pages) => pages.find((p) => p.data.findings?.some((f) => f.kind === 'sweep')) ||
+  pages.find((p) => p.data.findings?.length) || pages[0];
 const LAYOUT_PAGES = [
-  CHART_PAGES.find((p) => !isTwin(p.data) && p.data.time.length > 1 && p.data.findings?.length) ||
-    CHART_PAGES.find((p) => !isTwin(p.data) && p.data.time.length > 1),
-  CHART_PAGES.find((p) => isTwin(p.data) && p.data.time.length > 1),
+  richest(CHART_PAGES.filter((p) => !isTwin(p.data) && p.data.time.length > 1)),
+  richest(CHART_PAGES.filter((p) => isTwin(p.data) && p.data.time.length > 1)),
   FLIGHTS_PAGES.slice().sort((a, b) => b.data.length - a.data.length)[0],
-  HISTORY_PAGES.slice().sort((a, b) => a.data.length - b.data.length)[0],
+  ...HISTORY_PAGES.filter((p) => p.data.length < 100),
 ].filter((p) => p);
+// The pages compared under two zones: those of the layout, which show every kind of page's
+// dates and times, the flights whose zone changes its offset during the flight and a flight
+// through midnight.
+const throughMidnight = (data) => data.time.length &&
+  PageClock.secondsOfDay(data.start) + data.time[data.time.length - 1] >= 86400;
+const ZONE_PAGES = [...new Set([
+  ...LAYOUT_PAGES,
+  ...CHART_PAGES.filter((p) => p.data.offset_changes),
+  CHART_PAGES.find((p) => throughMidnight(p.data)),
+].filter((p) => p))];
 
 useBrowsers();
+
+// The twin: each engine's lines told apart by colour and legend, dashes as the legend shows;
+// side by side on a wide screen, one above the other on a phone.
+async function assertEnginesApart(page, data) {
+  for (const chart of planOf(data)) {
+    const entries = (await legend(page, chart.id)).slice(1);
+    const colours = entries.map((e) => e.colour);
+    assert.equal(new Set(colours).size, colours.length, `${chart.id}: a colour per line`);
+    chart.series.forEach((s, i) => {
+      // A dashed marker exactly where the line is dashed: the right engine in shared charts.
+      assert.equal(entries[i].border, s.dash ? 'dashed' : 'solid', `${chart.id}: ${s.label}`);
+      if (!chart.side && s.engine) assert.match(entries[i].label, /^[LR] /, `${chart.id}: L or R`);
+    });
+  }
+  const boxes = async () => page.$$eval('[data-chart="egt-L"], [data-chart="egt-R"]',
+      (s) => s.map((e) => e.getBoundingClientRect().toJSON()));
+  const [wideL, wideR] = await boxes();
+  assert.equal(Math.round(wideL.top), Math.round(wideR.top), 'side by side at 1280 px');
+  await page.setViewportSize({width: 400, height: 900});
+  await settle(page);
+  const [narrowL, narrowR] = await boxes();
+  assert.ok(narrowR.top >= narrowL.bottom, 'the right engine below the left at 400 px');
+  assert.ok(narrowL.width > 350, `each chart the screen's width: ${narrowL.width} px`);
+}
+
+// The part of a chart's plot height that the line of a marked row covers, the row at
+// `fraction` of the plot's width: each row of pixels counts where the canvas within two
+// pixels of the line is more opaque than the grid's lines.
+function markCover(page, chartId, fraction) {
+  return page.$eval(`[data-chart="${chartId}"]`, (section, fraction) => {
+    const canvas = section.querySelector('canvas');
+    const c = canvas.getBoundingClientRect();
+    const o = section.querySelector('.u-over').getBoundingClientRect();
+    const scale = canvas.width / c.width;
+    const x = Math.round((o.left - c.left + fraction * o.width) * scale);
+    const top = Math.round((o.top - c.top) * scale);
+    // The line without the triangle at its foot.
+    const height = Math.round((o.height - 10) * scale);
+    const {data} = canvas.getContext('2d').getImageData(x - 2, top, 5, height);
+    let covered = 0;
+    for (let row = 0; row < height; row++) {
+      let opaque = 0;
+      for (let i = row * 20 + 3; i < row * 20 + 20; i += 4) opaque = Math.max(opaque, data[i]);
+      if (opaque > 30) covered++;
+    }
+    return covered / height;
+  }, fraction);
+}
 
 // ---- The chart page of each flight.
 
@@ -80,6 +142,17 @@ for (const chartPage of CHART_PAGES) {
         const values = data.values.flat();
         assert.ok(!values.includes(-32768), 'no -32768 in the data: a missing DIF is null');
 
+        // A marked row: a solid line across every chart (dashed lines are the right engine's).
+        const span = data.time[data.time.length - 1] - data.time[0];
+        const mark = (data.marks || []).find((row) => row < data.time.length);
+        if (mark !== undefined && span > 0) {
+          const fraction = (data.time[mark] - data.time[0]) / span;
+          for (const chart of plan) {
+            const cover = await markCover(page, chart.id, fraction);
+            assert.ok(cover > 0.9, `${chart.id}: the line of marked row ${mark} solid (${cover})`);
+          }
+        }
+
         if (data.time.length > 1) {
           // The cursor at a row shows that row's time and values, with units, in every legend.
           await hoverRow(page, data, plan[0].id, chosenRow(data));
@@ -103,40 +176,10 @@ for (const chartPage of CHART_PAGES) {
           const shown = await colourCounts(page, chart);
           assert.ok(shown[line] > before[line] / 2, 'line back after a second click');
         }
+        if (isTwin(data) && data.time.length) await assertEnginesApart(page, data);
         assertQuiet(opened, name);
         await page.close();
       });
-}
-
-// ---- The twin: each engine's lines told apart by colour and legend, dashes as the legend shows.
-
-for (const {name, file, data} of CHART_PAGES.filter((p) => isTwin(p.data) && p.data.time.length)) {
-  test(`chart page ${name}: the twin's engines told apart`, async () => {
-    const opened = await open(file);
-    const {page} = opened;
-    for (const chart of planOf(data)) {
-      const entries = (await legend(page, chart.id)).slice(1);
-      const colours = entries.map((e) => e.colour);
-      assert.equal(new Set(colours).size, colours.length, `${chart.id}: a colour per line`);
-      chart.series.forEach((s, i) => {
-        // A dashed marker exactly where the line is dashed: the right engine in shared charts.
-        assert.equal(entries[i].border, s.dash ? 'dashed' : 'solid', `${chart.id}: ${s.label}`);
-        if (!chart.side && s.engine) assert.match(entries[i].label, /^[LR] /, `${chart.id}: L or R`);
-      });
-    }
-    // Side by side on a wide screen, one above the other on a phone.
-    const boxes = async () => page.$$eval('[data-chart="egt-L"], [data-chart="egt-R"]',
-        (s) => s.map((e) => e.getBoundingClientRect().toJSON()));
-    const [wideL, wideR] = await boxes();
-    assert.equal(Math.round(wideL.top), Math.round(wideR.top), 'side by side at 1280 px');
-    await page.setViewportSize({width: 400, height: 900});
-    await settle(page);
-    const [narrowL, narrowR] = await boxes();
-    assert.ok(narrowR.top >= narrowL.bottom, 'the right engine below the left at 400 px');
-    assert.ok(narrowL.width > 350, `each chart the screen's width: ${narrowL.width} px`);
-    assertQuiet(opened, name);
-    await page.close();
-  });
 }
 
 // ---- Across a change of the zone's offset, the times read as the flight's CSV file shows them.
@@ -198,6 +241,27 @@ for (const flightsPage of FLIGHTS_PAGES) {
       const target = path.join(path.dirname(file), flight.page);
       assert.ok(fs.existsSync(target), `${flight.page} exists`);
       assert.equal(readData(target, 'flight-data').flight, flight.flight, `${flight.page}`);
+    }
+
+    // Each flight's count of alerts after its number, a flight with alerts marked, the
+    // flights with alerts counted in the title block; sorted by the count, most alerts first.
+    const at = columns.findIndex((c) => c.key === PageLog.FINDINGS_KEY);
+    if (data.some((f) => f.finding_count != null)) {
+      assert.equal(columns[at - 1].key, 'flight', 'the count follows the flight\'s number');
+      const units = PageLog.logUnits(data);
+      const rows = () => page.$$eval('table.log tbody tr', (trs, at) => trs.map((tr) => ({
+        flight: tr.cells[0].textContent, count: tr.cells[at].textContent,
+        alert: tr.classList.contains('alert')})), at);
+      assert.deepEqual(await rows(), data.map((f) => ({flight: String(f.flight),
+        count: PageLog.cellText(f, PageLog.FINDINGS_KEY, units), alert: PageLog.hasAlerts(f)})));
+      const alerts = data.filter(PageLog.hasAlerts).length;
+      assert.match(await page.locator('header').innerText(), new RegExp('Flights with alerts:?\\s*' +
+        (alerts ? PageFindings.ALERT_MARK + ' ' : '') + alerts));
+      await page.getByRole('button', {name: 'Findings', exact: true}).click();
+      await page.getByRole('button', {name: 'Findings', exact: true}).click();
+      assert.deepEqual((await rows()).map((r) => r.flight),
+          PageLog.sortFlights(data, PageLog.FINDINGS_KEY, -1).map((f) => String(f.flight)),
+          'most alerts first');
     }
 
     // A click on a column's heading sorts the table by it, a second click the other way.
@@ -374,8 +438,14 @@ test(`touch on ${CHART_FOR_TOUCH.name}`, async () => {
   const chart = plan[0].id;
   const row = Math.floor(data.time.length / 2);
   const {x, y: tapY} = await rowPoint(page, data, chart, row);
-  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {type,
-    touchPoints: points.map(([px, py]) => ({x: px, y: py}))});
+  // Each touch carries its time: a gesture starts a second after the touch before, so that no
+  // tap is taken for the second of a double tap, and its moves and end follow 20 ms apart.
+  let clock = Date.now() / 1000;
+  const touch = (type, points, after = type === 'touchStart' ? 1 : 0.02) => {
+    clock += after;
+    return cdp.send('Input.dispatchTouchEvent', {type, timestamp: clock,
+      touchPoints: points.map(([px, py]) => ({x: px, y: py}))});
+  };
   await touch('touchStart', [[x, tapY]]);
   await touch('touchEnd', []);
   const shown = await shownRow(page, data, chart, row);
@@ -384,10 +454,7 @@ test(`touch on ${CHART_FOR_TOUCH.name}`, async () => {
   // Where a tap at the left edge of a chart's plot lands: the start of its view, as a part of
   // the flight's rows.
   const viewStart = async (id) => {
-    const plot = await page.locator(`[data-chart="${id}"] .u-over`);
-    await plot.scrollIntoViewIfNeeded();
-    const edge = await plot.boundingBox();
-    await page.waitForTimeout(400);  // not the second tap of a double tap
+    const edge = await plotBox(page, id);
     await touch('touchStart', [[edge.x + 1, edge.y + edge.height / 2]]);
     await touch('touchEnd', []);
     const time = (await legend(page, id))[0].value;
@@ -395,7 +462,6 @@ test(`touch on ${CHART_FOR_TOUCH.name}`, async () => {
   };
   assert.ok(await viewStart(chart) < 0.02, 'the whole flight in view');
   const {box, y} = await rowPoint(page, data, chart, row);
-  await page.waitForTimeout(400);
 
   // A drag across the middle half of the plot zooms every chart to that part.
   const left = box.x + box.width * 0.25;
@@ -411,11 +477,10 @@ test(`touch on ${CHART_FOR_TOUCH.name}`, async () => {
 
   // Two taps in a row: the whole flight again.
   const again = await rowPoint(page, data, chart, row);
-  await page.waitForTimeout(400);
-  for (let i = 0; i < 2; i++) {
-    await touch('touchStart', [[again.x, again.y]]);
-    await touch('touchEnd', []);
-  }
+  await touch('touchStart', [[again.x, again.y]]);
+  await touch('touchEnd', []);
+  await touch('touchStart', [[again.x, again.y]], 0.1);
+  await touch('touchEnd', []);
   await settle(page);
   assert.ok(await viewStart(chart) < 0.02, 'zoomed out by a double tap');
 
@@ -456,12 +521,11 @@ test('links of a data file named with "#", "?" and "%"', async () => {
   await page.close();
 });
 
-// ---- Time zones: every page reads the same, to the pixel, under TZ=UTC and TZ=Asia/Tokyo.
+// ---- Time zones: the pages read the same, to the pixel, under TZ=UTC and TZ=Asia/Tokyo.
 
 test('pages read the same under TZ=UTC and TZ=Asia/Tokyo', async () => {
   const shots = {};
-  const small = HISTORY_PAGES.filter((p) => p.data.length < 100);
-  for (const {name, file, data} of [...CHART_PAGES, ...FLIGHTS_PAGES, ...small]) {
+  for (const {name, file, data} of ZONE_PAGES) {
     for (const zone of ZONES) {
       const opened = await open(file, {zone});
       const {page} = opened;
@@ -496,5 +560,8 @@ test('the folder holds a single-engine, a twin, a flights and a history page', (
   assert.ok(CHART_PAGES.some((p) => isTwin(p.data)), 'a twin flight page');
   assert.ok(FLIGHTS_PAGES.length > 0, 'a page of a file\'s flights');
   assert.ok(HISTORY_PAGES.length > 0, 'a history page');
-  assert.equal(LAYOUT_PAGES.length, 4, 'a page of each kind for the layout');
+  assert.equal(LAYOUT_PAGES.filter((p) => !p.history).length, 3,
+      'a single-engine, a twin and a flights page for the layout');
+  assert.ok(LAYOUT_PAGES.some((p) => p.history), 'a history for the layout');
+  assert.ok(CHART_PAGES.some((p) => throughMidnight(p.data)), 'a flight through midnight');
 });

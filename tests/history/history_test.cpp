@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace datmend {
@@ -44,6 +45,10 @@ TEST(History, RelativeLinks) {
   for (const Case& c : cases) {
     EXPECT_EQ(relative_link(c.from, c.target), c.link) << c.from << " " << c.target;
   }
+  // From above the current folder, through its name.
+  const std::string here = std::filesystem::current_path().filename().generic_string();
+  EXPECT_EQ(relative_link("../", "F1.HTML"), here + "/F1.HTML");
+  EXPECT_EQ(relative_link("../a/", "b/F1.HTML"), "../" + here + "/b/F1.HTML");
 }
 
 // Flights join their aircraft's history once each, the later download's copy kept, in the

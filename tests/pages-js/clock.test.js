@@ -74,3 +74,15 @@ test('durations, offsets and dates', () => {
   assert.equal(Clock.addDays('2028-02-28', 1), '2028-02-29');
   assert.equal(Clock.wallDate(Clock.wallSeconds('2026-05-11', '23:59:59')), '2026-05-11');
 });
+
+test('a long date axis marks the first days of months, every 1, 3, 6 or 12 from January', () => {
+  const at = (date) => Clock.wallSeconds(date, '00:00:00');
+  const dates = (min, max, step) => Clock.monthStarts(at(min), at(max), step).map(Clock.wallDate);
+  assert.deepEqual(dates('2023-04-01', '2026-03-30', 12), ['2024-01-01', '2025-01-01', '2026-01-01']);
+  assert.deepEqual(dates('2023-11-20', '2024-08-01', 3),
+      ['2024-01-01', '2024-04-01', '2024-07-01']);
+  assert.deepEqual(dates('2024-01-31', '2024-05-01', 1), ['2024-02-01', '2024-03-01', '2024-04-01',
+    '2024-05-01']);
+  assert.deepEqual(dates('2024-02-02', '2024-02-28', 1), []);
+  assert.deepEqual(dates('2025-12-15', '2026-07-02', 6), ['2026-01-01', '2026-07-01']);
+});
