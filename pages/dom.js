@@ -40,7 +40,8 @@ Chart page of one flight, id="flight-data", an object:
 
 Page of a file's flights, two elements:
   id="file-data"     {"file": name and extension of the data file, "aircraft", "model",
-                      "firmware", "flights": number of flights on the page}
+                      "firmware", "flights": number of flights on the page, "limits": the
+                      limits of the findings, as on a flight's page}
   id="flights-data"  an array with one object per flight, keyed by the log's column names
                      (src/summary/summary_keys.def: "file", "aircraft", "model", "flight",
                      "date", "start", ...; null for an empty figure), plus "page": the
@@ -51,7 +52,8 @@ Page of a file's flights, two elements:
 The aircraft's history, two elements:
   id="history-data"  {"aircraft", "model", "files": [{"file", "flights", "first_date",
                       "last_date", "failed": true when the conversion failed part-way}, ...]
-                      in conversion order, "flights", "engine_s", "first_date", "last_date"}
+                      in conversion order, "flights", "engine_s", "first_date", "last_date",
+                      "limits": the limits of the findings, as on a flight's page}
   id="flights-data"  the flights in start order, each as on the page of a file's flights,
                      its "page" a relative path ("../N1/F00012-MEND.HTML") when the run
                      wrote the chart page, absent otherwise

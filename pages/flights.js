@@ -22,6 +22,7 @@
       ['Flights', facts.flights ?? flights.length],
       ['Flights with alerts', flights.some((f) => f[PageLog.FINDINGS_KEY] != null) ?
         (alerts ? PageFindings.ALERT_MARK + ' ' : '') + alerts : ''],
+      ['Limits of the findings', PageFindings.limitsText(facts.limits)],
     ], 'facts'));
   }
 

@@ -27,6 +27,7 @@ const PageHistory = (() => {
       ['First flight', history.first_date || ''],
       ['Last flight', history.last_date || ''],
       ['Flights with alerts', counted ? (alerts ? Findings.ALERT_MARK + ' ' : '') + alerts : ''],
+      ['Limits of the findings', Findings.limitsText(history.limits)],
     ];
   }
 

@@ -1,5 +1,6 @@
 #include "history/history_page.h"
 
+#include "pages/findings_json.h"
 #include "pages/json_text.h"
 #include "pages/page_assets.h"
 #include "pages/summary_json.h"
@@ -48,7 +49,9 @@ void append_facts(std::string& out, const AircraftHistory& history, std::span<co
   append_number(out, "flights", static_cast<int64_t>(order.size()));
   append_number(out, "engine_s", engine_seconds);
   append_text(out, "first_date", first_date);
-  append_text(out, "last_date", last_date, false);
+  append_text(out, "last_date", last_date);
+  append_json_key(out, "limits");
+  append_limits_json(out, HealthLimits{});
   out += '}';
 }
 

@@ -130,8 +130,13 @@ void append_findings_members(std::string& out, const FlightFindings& findings,
   }
   out += "],\"findings_left_out\":";
   append_json_number(out, findings.findings_left_out);
-  const HealthLimits& limits = plan.limits;
-  out += ",\"limits\":{\"cht\":";
+  out += ",\"limits\":";
+  append_limits_json(out, plan.limits);
+  out += ',';
+}
+
+void append_limits_json(std::string& out, const HealthLimits& limits) {
+  out += "{\"cht\":";
   append_json_number(out, limits.cht);
   out += ",\"oil\":";
   append_json_number(out, limits.oil);
@@ -139,7 +144,7 @@ void append_findings_members(std::string& out, const FlightFindings& findings,
   append_tenths(out, limits.cooling);
   out += ",\"gami\":";
   append_tenths(out, limits.gami_spread);
-  out += "},";
+  out += '}';
 }
 
 }  // namespace datmend

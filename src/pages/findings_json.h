@@ -17,6 +17,10 @@ namespace datmend {
 void append_findings_members(std::string& out, const FlightFindings& findings,
                              const FindingsPlan& plan, uint16_t interval);
 
+// Appends "{\"cht\":400,\"oil\":245,\"cooling\":60,\"gami\":1}": the limits the findings
+// are held against, in the units the pages show.
+void append_limits_json(std::string& out, const HealthLimits& limits);
+
 }  // namespace datmend
 
 #endif  // DATMEND_PAGES_FINDINGS_JSON_H_

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "pages/findings_json.h"
 #include "pages/json_text.h"
 #include "pages/page_assets.h"
 #include "pages/summary_json.h"
@@ -74,6 +75,8 @@ void format_flights_page(std::string& out, const FileFacts& facts,
   append_json_number(out, facts.firmware);
   out += ",\"flights\":";
   append_json_number(out, static_cast<int64_t>(flights.size()));
+  out += ",\"limits\":";
+  append_limits_json(out, facts.findings_plan.limits);
   out += '}';
   out += FLIGHTS_PAGE_MIDDLE;
   out += '[';

@@ -107,6 +107,9 @@ TEST(HistoryCli, OverlappingDownloadsGiveEachFlightOnceFromTheLastFile) {
             std::string::npos)
       << facts;
   EXPECT_NE(facts.find("\"flights\":6,"), std::string::npos) << facts;
+  EXPECT_NE(facts.find("\"limits\":{\"cht\":400,\"oil\":245,\"cooling\":60,\"gami\":1}"),
+            std::string::npos)
+      << facts;
   const std::string flights = testing::page_data(page, "flights-data");
   EXPECT_EQ(testing::count_of(flights, "\"flight\":"), 6u);
   EXPECT_EQ(flights.find("\"page\":"), std::string::npos);

@@ -12,12 +12,14 @@ const FILES = [
 
 test('the aircraft\'s facts: instrument, files, flights, engine time, dates, alerts', () => {
   const history = {aircraft: 'N123AB', model: 830, files: FILES, flights: 240, engine_s: 1234567,
-    first_date: '2023-04-01', last_date: '2026-11-30'};
+    first_date: '2023-04-01', last_date: '2026-11-30',
+    limits: {cht: 400, oil: 245, cooling: 60, gami: 1}};
   const flights = [{finding_count: 0}, {finding_count: 2}, {finding_count: 1}];
   assert.deepEqual(History.facts(history, flights), [
     ['Aircraft', 'N123AB'], ['Instrument', 'EDM-830'], ['Data files', '3'], ['Flights', '240'],
     ['Engine time', '342:56:07 (342.9 h)'], ['First flight', '2023-04-01'],
-    ['Last flight', '2026-11-30'], ['Flights with alerts', '\u26A0 2']]);
+    ['Last flight', '2026-11-30'], ['Flights with alerts', '\u26A0 2'],
+    ['Limits of the findings', 'CHT 400 °F, oil 245 °F, cooling 60 °F/min, GAMI spread 1.0 GPH']]);
   // Without the figures the count of alerts is left out; without the totals, the flights count.
   const bare = History.facts({aircraft: 'N1'}, [{}, {}]);
   assert.deepEqual(bare.filter(([, text]) => text !== ''), [['Aircraft', 'N1'], ['Flights', '2']]);
