@@ -63,7 +63,9 @@ TEST(ThreadsCli, NoThreadToBeHadMeansTheMainThreadAlone) {
     std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
     CliOptions options;
     options.working_dir = dir.path();
-    options.env = {{"TZ", "UTC0"}};
+    // The leak check of a sanitizer build runs on a thread of its own, which this run may
+    // not start either.
+    options.env = {{"TZ", "UTC0"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
     options.unprivileged = true;
     options.process_limit = processes;
     const CliResult result = testing::run_datmend({"-l", "-p", "IN.DAT"}, options);
