@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -79,6 +80,48 @@ TEST(ThreadsCli, NoThreadToBeHadMeansTheMainThreadAlone) {
       EXPECT_TRUE(files == expected) << "the files differ with no thread to be had";
     }
   }
+}
+
+// Less and less memory to map, as "ulimit -v" gives it: threads whose stacks cannot be had,
+// blocks that cannot be allocated, in a worker or on the main thread. Every run either
+// converts the whole file or ends with the program's message and status 1, never by a
+// signal, and leaves no temporary file.
+TEST(ThreadsCli, MemoryRunningOutEndsTheRunWithItsMessage) {
+  DATMEND_SKIP_WITHOUT_PAGES();
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer maps far more memory than any limit here allows";
+#endif
+  if (std::getenv("DATMEND_TEST_WRAPPER") != nullptr) {
+    GTEST_SKIP() << "the wrapper (valgrind) maps more memory than any limit here allows";
+  }
+  const std::vector<uint8_t> input = testdata::build_bytes(long_flights());
+  int converted = 0;
+  int refused = 0;
+  for (const uint64_t mebibytes : {10, 11, 12, 13, 14, 16, 20, 24, 32, 64}) {
+    TempDir dir;
+    dir.write("IN.DAT", input);
+    CliOptions options;
+    options.working_dir = dir.path();
+    options.env = {{"TZ", "UTC0"}};
+    options.memory_limit = mebibytes << 20;
+    const CliResult result = testing::run_datmend({"-l", "-p", "IN.DAT"}, options);
+    ASSERT_NE(result.exit_status, -1) << mebibytes << " MiB: ended by a signal";
+    if (result.exit_status == 0) {
+      ++converted;
+      EXPECT_EQ(result.output, "IN.DAT\n") << mebibytes;
+    } else {
+      ++refused;
+      EXPECT_EQ(result.exit_status, 1) << mebibytes;
+      EXPECT_EQ(result.output.rfind("IN.DAT\nMemory allocation failed", 0), 0u)
+          << mebibytes << " MiB: " << result.output;
+    }
+    for (const std::string& name : dir.list()) {
+      EXPECT_EQ(name.find(".tmp"), std::string::npos) << mebibytes << " MiB: " << name;
+    }
+  }
+  // The limits run from too little for anything to enough for all.
+  EXPECT_GT(converted, 0);
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace

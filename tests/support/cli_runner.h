@@ -32,6 +32,9 @@ struct CliOptions {
   // POSIX only. The most processes and threads the program's user may have (0: no limit):
   // with 1, and an unprivileged user, no thread can be started.
   uint64_t process_limit = 0;
+  // POSIX only. The most virtual memory the program may map, in bytes (0: no limit), as
+  // "ulimit -v" sets it.
+  uint64_t memory_limit = 0;
   // POSIX only. Signals that the program starts with ignored, as "nohup" ignores SIGHUP.
   std::vector<int> ignored_signals;
   // POSIX only. A run that takes longer has hung: it is killed and the test fails.

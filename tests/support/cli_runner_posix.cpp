@@ -136,6 +136,10 @@ RunningDatmend start_datmend(const std::vector<std::string>& args, const CliOpti
     for (const int ignored : options.ignored_signals) {
       if (signal(ignored, SIG_IGN) == SIG_ERR) _exit(126);
     }
+    if (options.memory_limit != 0) {
+      const rlimit limit{options.memory_limit, options.memory_limit};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+    }
     if (options.process_limit != 0) {
       const rlimit limit{options.process_limit, options.process_limit};
       if (setrlimit(RLIMIT_NPROC, &limit) != 0) _exit(126);
