@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -122,7 +123,11 @@ TEST(JobSlots, CancellingStopsWaitingProducersAndDropsWhatIsQueued) {
     }
   });
   // The writer never reaches job 1: the worker fills its bound and waits.
-  while (producer.queued_bytes < MAX_QUEUED_BYTES) std::this_thread::yield();
+  const auto filled = [&] {
+    std::lock_guard lock(slots.mutex);  // the producer's bytes are the slots' to guard
+    return producer.queued_bytes >= MAX_QUEUED_BYTES;
+  };
+  while (!filled()) std::this_thread::yield();
   cancel_jobs(slots);
   worker.join();
   EXPECT_TRUE(stopped);
