@@ -42,10 +42,10 @@ void work(std::stop_token stop, WorkerPool& pool, FlightWorker& worker) {
     bool new_file = false;
     {
       std::unique_lock lock(pool.mutex);
-      if (!pool.flights_posted.wait(lock, stop,
-                                    [&] { return pool.next_flight < pool.job.regions.size(); })) {
-        return;
-      }
+      pool.flights_posted.wait(lock, [&] {
+        return stop.stop_requested() || pool.next_flight < pool.job.regions.size();
+      });
+      if (stop.stop_requested()) return;
       job = pool.job;
       index = pool.next_flight++;
       new_file = worker.file != pool.generation;
@@ -100,7 +100,13 @@ void wait_until_idle(WorkerPool& pool) {
 }
 
 void stop_workers(WorkerPool& pool) {
-  for (const std::unique_ptr<FlightWorker>& worker : pool.workers) worker->thread.request_stop();
+  {
+    // Under the pool's lock, so that no worker misses the notification between its test of
+    // the stop and its wait.
+    std::lock_guard lock(pool.mutex);
+    for (const std::unique_ptr<FlightWorker>& worker : pool.workers) worker->thread.request_stop();
+    pool.flights_posted.notify_all();
+  }
   for (const std::unique_ptr<FlightWorker>& worker : pool.workers) worker->thread.join();
   pool.workers.clear();
   pool.job = FlightJob{};

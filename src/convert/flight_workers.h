@@ -52,8 +52,8 @@ struct FlightWorker {
 
 struct WorkerPool {
   std::mutex mutex;
-  std::condition_variable_any flights_posted;  // workers wait: a flight to take, or stop
-  std::condition_variable all_idle;            // the writer waits: no worker holds a flight
+  std::condition_variable flights_posted;  // workers wait: a flight to take, or stop
+  std::condition_variable all_idle;        // the writer waits: no worker holds a flight
   FlightJob job;
   uint64_t generation = 0;  // counts the files posted
   size_t next_flight = 0;

@@ -119,7 +119,7 @@ TEST(KeepGoingCli, AnOutputThatCannotBeWrittenStillEndsTheRun) {
   const CliResult result = run_in(dir, {"-k", "*.DAT"});
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.output.rfind(
-                stdout_text("A.DAT\n") + "Unable to open output file F00001-MEND.CSV:\n", 0),
+                stdout_text("A.DAT\nUnable to open output file F00001-MEND.CSV:\n"), 0),
             0u)
       << result.output;
   EXPECT_FALSE(dir.exists("F00003-MEND.CSV"));

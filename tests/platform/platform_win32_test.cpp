@@ -127,7 +127,8 @@ TEST(Win32Cli, StandardOutputEndsLinesWithCrLf) {
   const testing::CliResult result = run_datmend({});
   EXPECT_EQ(result.output, usage);
   EXPECT_EQ(result.output, stdout_text(USAGE_TEXT));
-  EXPECT_EQ(result.output.substr(0, 46), "DATMEND [-r] [-s] [-p] [-l] [-f#] datfiles\r\n\r\n");
+  EXPECT_EQ(result.output.substr(0, 56),
+            "DATMEND [-r] [-s] [-p] [-l] [-a] [-k] [-f#] datfiles\r\n\r\n");
   EXPECT_EQ(result.exit_status, 0);
 
   const testing::CliResult error = run_datmend({"-x"});
