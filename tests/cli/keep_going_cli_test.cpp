@@ -118,9 +118,9 @@ TEST(KeepGoingCli, AnOutputThatCannotBeWrittenStillEndsTheRun) {
   std::filesystem::create_directory(dir.file("F00001-MEND.CSV"));
   const CliResult result = run_in(dir, {"-k", "*.DAT"});
   EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.output.rfind(
-                stdout_text("A.DAT\nUnable to open output file F00001-MEND.CSV:\n"), 0),
-            0u)
+  EXPECT_EQ(
+      result.output.rfind(stdout_text("A.DAT\nUnable to open output file F00001-MEND.CSV:\n"), 0),
+      0u)
       << result.output;
   EXPECT_FALSE(dir.exists("F00003-MEND.CSV"));
   EXPECT_EQ(result.output.find("files failed"), std::string::npos);
