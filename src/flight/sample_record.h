@@ -53,14 +53,20 @@ inline SlotLanes lanes_of_bits(uint8_t bits) {
 
 // The NA bits of every slot, bit s for slot s.
 inline uint64_t na_mask(const SampleRecord& sample) {
-  static_assert(VALUE_SLOTS / 8 < sizeof(uint64_t));
-  uint64_t na = 0;
+  static_assert(VALUE_SLOTS / 8 == sizeof(uint32_t) + sizeof(uint16_t));
+  // Two loads joined in a register: six bytes copied into a wider variable go through the
+  // stack as two stores and one wide load, which waits for both (a store-forwarding stall).
   if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&na, sample.na_bits.data(), sizeof sample.na_bits);
+    uint32_t low = 0;
+    uint16_t high = 0;
+    std::memcpy(&low, sample.na_bits.data(), sizeof low);
+    std::memcpy(&high, sample.na_bits.data() + sizeof low, sizeof high);
+    return low | uint64_t{high} << 32;
   } else {
+    uint64_t na = 0;
     for (size_t i = 0; i < sample.na_bits.size(); ++i) na |= uint64_t{sample.na_bits[i]} << (8 * i);
+    return na;
   }
-  return na;
 }
 
 // The start state of a flight for `model`: every slot 240, but slots 30 (HP) and 42 (the

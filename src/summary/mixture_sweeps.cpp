@@ -217,7 +217,7 @@ void step(const Sweeps& sweeps, uint32_t k, const SweepReading& now) {
           tracker.best = k;
           tracker.best_row = now.row;
         }
-        tracker.last = now;
+        keep_reading(tracker.last, now);
         return;
       }
       if (!tracker.replaying) return turn_back(sweeps, k);
@@ -237,7 +237,7 @@ void step(const Sweeps& sweeps, uint32_t k, const SweepReading& now) {
     tracker.best = k;
     tracker.best_row = now.row;
   }
-  tracker.last = now;
+  keep_reading(tracker.last, now);
 }
 
 }  // namespace

@@ -141,6 +141,16 @@ inline SweepReading sweep_reading(const SweepTracker& tracker, const int16_t* va
   return reading;
 }
 
+// Field by field: a whole copy of a reading just built reads it back from the stack in wide
+// loads that wait for its narrower stores (a store-forwarding stall), on nearly every row.
+inline void keep_reading(SweepReading& kept, const SweepReading& now) {
+  kept.row = now.row;
+  kept.fuel_flow = now.fuel_flow;
+  kept.rpm = now.rpm;
+  kept.map = now.map;
+  kept.usable = now.usable;
+}
+
 inline bool sweep_in_band(const SweepReading& start, const SweepReading& reading) {
   const int rpm = reading.rpm - start.rpm;
   const int map = reading.map - start.map;
@@ -157,7 +167,7 @@ inline bool take_sweep_row_quickly(SweepTracker& tracker, const SweepReading& no
     if (now.usable && last.usable && now.fuel_flow != last.fuel_flow && sweep_in_band(last, now)) {
       return false;  // a stretch begins
     }
-    tracker.last = now;
+    keep_reading(tracker.last, now);
     return true;
   }
   if (!now.usable || !sweep_in_band(tracker.start_reading, now) ||
@@ -172,7 +182,7 @@ inline bool take_sweep_row_quickly(SweepTracker& tracker, const SweepReading& no
     tracker.best = k;
     tracker.best_row = now.row;
   }
-  tracker.last = now;
+  keep_reading(tracker.last, now);
   return true;
 }
 
