@@ -33,9 +33,6 @@ struct LocalClock {
   int32_t offset = 0;                // seconds east of UTC over the window, when uniform
 };
 
-// Forgets the cached window; the next call converts afresh (after a change of time zone).
-inline void reset_local_clock(LocalClock& clock) { clock.valid = false; }
-
 // Sets up the window of `calendar_time` and converts it; false when the system cannot.
 bool local_time_of_day_afresh(LocalClock& clock, int64_t calendar_time, TimeOfDay* time_of_day);
 
